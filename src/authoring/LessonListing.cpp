@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "authoring/LessonListing.h"
+
+#include <memory>
+
+#include "tutor/LessonReader.h"
+
+namespace daktylo {
+
+std::string toUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (const char16_t c : text) {
+        // Lesson text is one code unit per character (code page 1253), so no surrogates.
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+namespace {
+
+std::string cell(const LessonDiagnostic& d) {
+    return std::to_string(d.chapter) + "." + std::to_string(d.exercise);
+}
+
+std::string message(const LessonDiagnostic& d) {
+    switch (d.issue) {
+        case LessonIssue::BadChapterNumber:
+            return "το πρώτο πεδίο (κεφάλαιο) δεν είναι αριθμός από -32768 έως 32767· "
+                   "η γραμμή παραλείπεται";
+        case LessonIssue::BadFlagNumber:
+            return "το δεύτερο πεδίο (ένδειξη) δεν είναι αριθμός από -32768 έως 32767· "
+                   "η γραμμή παραλείπεται";
+        case LessonIssue::FlagNotClosed:
+            return "το δεύτερο πεδίο (ένδειξη) δεν κλείνει με «#»· η γραμμή παραλείπεται";
+        case LessonIssue::ChapterOutOfRange:
+            return "κεφάλαιο " + std::to_string(d.chapter) +
+                   " εκτός των ορίων 0 έως 20· η γραμμή παραλείπεται";
+        case LessonIssue::LineTooLong:
+            return "γραμμή " + std::to_string(d.other) +
+                   " χαρακτήρων (το πολύ 32766)· η γραμμή παραλείπεται";
+        case LessonIssue::IgnoredAfterStop:
+            return "η ανάγνωση σταμάτησε μετά τη γραμμή " + std::to_string(d.other) +
+                   " (κεφάλαιο 20 ή 30η άσκηση ενός μπλοκ)· η γραμμή αγνοείται";
+        case LessonIssue::LoneLineFeed:
+            return "αλλαγή γραμμής μόνο με LF· το αρχείο διαβάζεται ως μία γραμμή "
+                   "(οι γραμμές τελειώνουν με CR LF ή CR)";
+        case LessonIssue::UndefinedByte:
+            return "byte που δεν ορίζεται στην κωδικοσελίδα 1253· διαβάζεται ως U+FFFD";
+        case LessonIssue::TextNotClosed:
+            return "το κείμενο της άσκησης " + cell(d) +
+                   " δεν κλείνει με «#»· αποθηκεύεται κενή άσκηση";
+        case LessonIssue::EmptyText:
+            return "η άσκηση " + cell(d) + " είναι κενή";
+        case LessonIssue::ChapterZero:
+            return "η άσκηση " + cell(d) + " ανήκει στο κεφάλαιο 0, που δεν εμφανίζεται ποτέ";
+        case LessonIssue::Replaced:
+            return "η άσκηση " + cell(d) + " αντικαθιστά το κείμενο της γραμμής " +
+                   std::to_string(d.other);
+        case LessonIssue::AfterGap:
+            return "η άσκηση " + cell(d) +
+                   " δεν φτάνεται στην εξάσκηση: προηγούμενη άσκηση του κεφαλαίου είναι κενή";
+        case LessonIssue::BeyondLastChapter:
+            return "η άσκηση " + cell(d) +
+                   " δεν φτάνεται στην εξάσκηση: τα κεφάλαια φτάνουν ως το " +
+                   std::to_string(d.other) + " (το κεφάλαιο της τελευταίας γραμμής)";
+    }
+    return {};
+}
+
+std::string problemText(LoadProblem problem) {
+    switch (problem) {
+        case LoadProblem::Missing:
+            return "το αρχείο δεν υπάρχει";
+        case LoadProblem::NotAFile:
+            return "δεν είναι κανονικό αρχείο";
+        case LoadProblem::NoPermission:
+            return "δεν επιτρέπεται η ανάγνωση";
+        case LoadProblem::Unreadable:
+        case LoadProblem::None:
+            break;
+    }
+    return "το αρχείο δεν διαβάζεται";
+}
+
+}  // namespace
+
+ListingStatus listLessonFile(const std::string& path, std::ostream& out, std::ostream& err) {
+    // The record holds 651 strings: keep it off the stack.
+    auto state = std::make_unique<TutorState>();
+    LessonReport report;
+    const LoadOutcome outcome = loadLessons(*state, path, &report);
+    if (outcome.problem != LoadProblem::None) {
+        err << path << ": error: " << problemText(outcome.problem) << '\n';
+        return ListingStatus::Unreadable;
+    }
+    for (int chapter = 0; chapter <= kLastChapter; ++chapter) {
+        for (int exercise = 0; exercise <= kLastExercise; ++exercise) {
+            const auto& text = state->lessonText[chapter][exercise];
+            if (text.empty()) continue;
+            out << chapter << '.' << exercise << '\t' << toUtf8(text) << '\n';
+        }
+    }
+    out << "chapters: " << state->maxKef << " exercises: " << state->maxAsk << '\n';
+    for (const auto& d : report.diagnostics) {
+        err << path << ':' << d.line << ": warning: " << message(d) << '\n';
+    }
+    return report.diagnostics.empty() ? ListingStatus::Clean : ListingStatus::Warnings;
+}
+
+}  // namespace daktylo

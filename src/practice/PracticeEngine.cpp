@@ -1,0 +1,203 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "practice/PracticeEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace daktylo {
+
+namespace {
+
+constexpr std::int16_t kCounterLimit = 32767;
+// One position more must still fit the 16-bit position counter.
+constexpr std::size_t kLongestExercise = 32766;
+
+// Ties to even without depending on the floating-point environment.
+long roundHalfEven(double x) {
+    const double lower = std::floor(x);
+    const double rest = x - lower;
+    long result = static_cast<long>(lower);
+    if (rest > 0.5 || (rest == 0.5 && result % 2 != 0)) ++result;
+    return result;
+}
+
+std::int16_t saturatingIncrement(std::int16_t value) {
+    return value < kCounterLimit ? static_cast<std::int16_t>(value + 1) : value;
+}
+
+}  // namespace
+
+NumberText::NumberText(long value) {
+    char16_t digits[24];
+    std::size_t count = 0;
+    // Work on the negative side so that the smallest value needs no special case.
+    long rest = value < 0 ? value : -value;
+    do {
+        digits[count++] = static_cast<char16_t>(u'0' - rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (value < 0) m_buffer[m_length++] = u'-';
+    while (count > 0) m_buffer[m_length++] = digits[--count];
+}
+
+PracticeEngine::PracticeEngine(TutorState& state, PracticeView& view)
+    : m_state(state), m_view(view) {}
+
+long PracticeEngine::accuracyPercent(long hits, long misses) {
+    const long total = hits + misses;
+    // Nothing judged yet (a key on an empty exercise): say 0 rather than 0/0.
+    if (total <= 0) return 0;
+    return roundHalfEven(static_cast<double>(hits) / static_cast<double>(total) * 100.0);
+}
+
+long PracticeEngine::keysPerMinute(long hits, long seconds) {
+    if (seconds <= 0) return 0;
+    // hits × 60 in a wide integer: past 546 hits it no longer fits 16 bits.
+    return roundHalfEven(static_cast<double>(hits * 60) / static_cast<double>(seconds));
+}
+
+std::u16string_view PracticeEngine::expectedCharacter() const {
+    if (m_ipoint < 1 || m_ipoint > m_mPoint) return {};
+    return std::u16string_view(m_text).substr(static_cast<std::size_t>(m_ipoint - 1), 1);
+}
+
+bool PracticeEngine::isExpectedKey(char16_t KeyAscii) const {
+    const std::u16string_view expected = expectedCharacter();
+    return !expected.empty() && expected[0] == KeyAscii;
+}
+
+void PracticeEngine::startExercise() {
+    m_ipoint = 1;
+    const int chapter = m_state.curKef;
+    const int exercise = m_state.curAsk;
+    const bool inTable =
+        chapter >= 0 && chapter <= kLastChapter && exercise >= 0 && exercise <= kLastExercise;
+    m_text = inTable ? m_state.lessonText[chapter][exercise] : std::u16string();
+    m_view.setText(Field::keimeno, m_text);
+    m_echo.clear();
+    m_echo.reserve(m_text.size());
+    m_view.setText(Field::typing, m_echo);
+    m_mPoint = static_cast<std::int16_t>(std::min(m_text.size(), kLongestExercise));
+    m_started = true;
+    const std::u16string_view first = expectedCharacter();
+    m_view.showFinger(first);
+    showCounters();
+    m_view.showKey(first);
+    m_view.focusKeyboard();
+    m_hitMissed = 0;
+    m_hits = 0;
+    m_state.seconds = 0;
+    m_view.runClock();
+}
+
+void PracticeEngine::showCounters() {
+    const int chapter = m_state.curKef;
+    int count = 0;
+    if (chapter >= 0 && chapter <= kLastChapter) {
+        // Stops at the first empty slot; a chapter with all 30 filled counts 30.
+        while (count < kLastExercise && !m_state.lessonText[chapter][count + 1].empty()) ++count;
+    }
+    m_state.maxAsk = static_cast<std::int16_t>(count);
+    m_view.setText(Field::Kef_from, NumberText(m_state.curKef).view());
+    m_view.setText(Field::Kef_to, NumberText(m_state.maxKef).view());
+    m_view.setText(Field::Ask_from, NumberText(m_state.curAsk).view());
+    m_view.setText(Field::Ask_to, NumberText(m_state.maxAsk).view());
+    m_view.setText(Field::TargetTxt, NumberText(m_state.target).view());
+}
+
+void PracticeEngine::showStatistics() {
+    const NumberText accuracy(accuracyPercent(m_hits, m_hitMissed));
+    char16_t percent[26];
+    const std::u16string_view digits = accuracy.view();
+    std::copy(digits.begin(), digits.end(), percent);
+    percent[digits.size()] = u'%';
+    m_view.setText(Field::PrecisionTxt, std::u16string_view(percent, digits.size() + 1));
+    m_view.setText(Field::ButtonTxt, NumberText(keysPerMinute(m_hits, m_state.seconds)).view());
+}
+
+void PracticeEngine::pressKey(char16_t KeyAscii) {
+    if (!m_started) {
+        // No exercise yet: nothing to judge against.
+        m_view.beep();
+        return;
+    }
+    if (m_ipoint > m_mPoint) {
+        m_view.stopClock();
+        m_view.showMessage(kEndOfExercise, kMessageTitle);
+    } else if (isExpectedKey(KeyAscii)) {
+        m_echo.push_back(KeyAscii);
+        m_view.setText(Field::typing, m_echo);
+        ++m_ipoint;
+        m_hits = saturatingIncrement(m_hits);
+        const std::u16string_view next = expectedCharacter();
+        m_view.showFinger(next);
+        m_view.showKey(next);
+        if (m_ipoint > m_mPoint) {
+            m_view.stopClock();
+            m_view.showMessage(kEndOfExercise, kMessageTitle);
+        }
+    } else {
+        m_view.beep();
+        m_hitMissed = saturatingIncrement(m_hitMissed);
+    }
+    showStatistics();
+}
+
+void PracticeEngine::tick() {
+    m_state.seconds = saturatingIncrement(m_state.seconds);
+    m_view.setText(Field::TimeTxt, NumberText(m_state.seconds).view());
+    m_view.focusKeyboard();
+}
+
+void PracticeEngine::refuseMove(std::u16string_view message) {
+    m_view.showMessage(message, kMessageTitle);
+}
+
+void PracticeEngine::nextExercise() {
+    m_view.stopClock();
+    if (m_state.curAsk < m_state.maxAsk) {
+        ++m_state.curAsk;
+        startExercise();
+    } else {
+        refuseMove(kNoNextExercise);
+    }
+}
+
+void PracticeEngine::previousExercise() {
+    m_view.stopClock();
+    if (m_state.curAsk >= 2) {
+        --m_state.curAsk;
+        startExercise();
+    } else {
+        refuseMove(kFirstExercise);
+    }
+}
+
+void PracticeEngine::nextChapter() {
+    m_view.stopClock();
+    if (m_state.curKef < m_state.maxKef) {
+        ++m_state.curKef;
+        m_state.curAsk = 1;
+        startExercise();
+    } else {
+        refuseMove(kNoNextChapter);
+    }
+}
+
+void PracticeEngine::previousChapter() {
+    m_view.stopClock();
+    if (m_state.curKef >= 2) {
+        --m_state.curKef;
+        m_state.curAsk = 1;
+        startExercise();
+    } else {
+        refuseMove(kFirstChapter);
+    }
+}
+
+void PracticeEngine::endPractice() {
+    m_view.stopClock();
+    m_view.closeWindow();
+}
+
+}  // namespace daktylo

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// One exercise at a time: only the expected character is accepted, the echo
+// grows, hits and misses are counted, and the statistics follow every key.
+// The order of the requests to the view is part of the behaviour the learner
+// sees (for instance, the statistics of the last key appear only after the
+// end-of-exercise message has been closed).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "practice/PracticeView.h"
+#include "tutor/genDecls.h"
+
+namespace daktylo {
+
+inline constexpr std::u16string_view kMessageTitle = u"Πληροφορία";
+inline constexpr std::u16string_view kEndOfExercise = u"Τέλος άσκησης";
+inline constexpr std::u16string_view kNoNextExercise =
+    u"Δεν υπάρχει άλλη άσκηση στο συγκεκριμένο Κεφάλαιο";
+inline constexpr std::u16string_view kFirstExercise = u"Πρώτη άσκηση στο συγκεκριμένο Κεφάλαιο";
+inline constexpr std::u16string_view kNoNextChapter = u"Δεν υπάρχει άλλο Κεφάλαιο";
+inline constexpr std::u16string_view kFirstChapter = u"Πρώτο  Κεφάλαιο";
+
+// The decimal text of a number, as every display field shows it.
+class NumberText {
+public:
+    explicit NumberText(long value);
+    std::u16string_view view() const { return {m_buffer, m_length}; }
+
+private:
+    char16_t m_buffer[24];
+    std::size_t m_length = 0;
+};
+
+class PracticeEngine {
+public:
+    PracticeEngine(TutorState& state, PracticeView& view);
+    PracticeEngine(const PracticeEngine&) = delete;
+    PracticeEngine& operator=(const PracticeEngine&) = delete;
+
+    void startExercise();
+    void pressKey(char16_t KeyAscii);
+    void tick();
+    void nextExercise();
+    void previousExercise();
+    void nextChapter();
+    void previousChapter();
+    void endPractice();
+
+    std::int16_t ipoint() const { return m_ipoint; }
+    std::int16_t mPoint() const { return m_mPoint; }
+    std::int16_t hits() const { return m_hits; }
+    std::int16_t hitMissed() const { return m_hitMissed; }
+    const std::u16string& exerciseText() const { return m_text; }
+    const std::u16string& echoText() const { return m_echo; }
+
+    // Accuracy in percent and keys per minute, as shown (IEEE double, ties to even).
+    static long accuracyPercent(long hits, long misses);
+    static long keysPerMinute(long hits, long seconds);
+
+private:
+    bool isExpectedKey(char16_t KeyAscii) const;
+    std::u16string_view expectedCharacter() const;
+    void showCounters();
+    void showStatistics();
+    void refuseMove(std::u16string_view message);
+
+    TutorState& m_state;
+    PracticeView& m_view;
+    std::int16_t m_ipoint = 0;
+    std::int16_t m_mPoint = 0;
+    std::int16_t m_hits = 0;
+    std::int16_t m_hitMissed = 0;
+    bool m_started = false;
+    std::u16string m_text;
+    std::u16string m_echo;
+};
+
+}  // namespace daktylo

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tutor/genDecls.h"
+
+#include <system_error>
+#include <utility>
+
+#include "tutor/Hints.h"
+#include "tutor/LessonLine.h"
+#include "tutor/LessonReader.h"
+
+namespace daktylo {
+
+namespace {
+
+TutorState g_state;
+LoadOutcome g_lastLoad;
+std::function<void()> g_mainWindowRunner;
+std::filesystem::path g_folderOverride;
+
+}  // namespace
+
+TutorState& tutor() { return g_state; }
+
+const LoadOutcome& lastLoadOutcome() { return g_lastLoad; }
+
+void setMainWindowRunner(std::function<void()> runner) { g_mainWindowRunner = std::move(runner); }
+
+void startUp() {
+    g_state.language = 1;
+    loadLanguage();
+    if (g_mainWindowRunner) g_mainWindowRunner();
+}
+
+std::filesystem::path programFolder() {
+    if (!g_folderOverride.empty()) return g_folderOverride;
+    std::error_code error;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    // Without /proc the lesson file is simply not found, and the learner is told so.
+    if (error) return {};
+    return executable.parent_path();
+}
+
+void overrideProgramFolderForTesting(std::filesystem::path folder) {
+    g_folderOverride = std::move(folder);
+}
+
+void loadLanguage() { g_lastLoad = loadLanguage(g_state); }
+
+LoadOutcome loadLanguage(TutorState& state) {
+    const char* name = state.language == 1 ? "velkano.dat" : "velkanox.dat";
+    state.lessonFile = (programFolder() / name).string();
+    state.target = 80;
+    installHintTables(state, state.language);
+    return loadLessons(state, state.lessonFile);
+}
+
+void parseLessonLine(std::u16string_view line, std::int16_t& exerciseCounter) {
+    parseLessonLine(g_state, line, exerciseCounter);
+}
+
+void parseLessonLine(TutorState& state, std::u16string_view line, std::int16_t& exerciseCounter) {
+    // Longer lines would overflow the 16-bit positions of the format.
+    if (line.size() > 32766) return;
+    applyLessonLine(state, splitLessonLine(line), exerciseCounter);
+}
+
+}  // namespace daktylo

@@ -1,0 +1,32 @@
+# Runs daktylo-lessons on the fixtures and compares what an author would see.
+function(run_tool file)
+    execute_process(COMMAND ${TOOL} ${file}
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    set(status ${status} PARENT_SCOPE)
+    set(out "${out}" PARENT_SCOPE)
+    set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+run_tool(${DATA}/worked_example.dat)
+file(READ ${DATA}/worked_example.expected expected)
+if(NOT status EQUAL 0 OR NOT err STREQUAL "" OR NOT out STREQUAL expected)
+    message(FATAL_ERROR "worked example: status ${status}\n--- got\n${out}--- expected\n${expected}--- stderr\n${err}")
+endif()
+
+run_tool(${DATA}/faulty.dat)
+if(NOT status EQUAL 1)
+    message(FATAL_ERROR "faulty file: status ${status}, expected 1")
+endif()
+foreach(line 1 3 4 5 6 8)
+    if(NOT err MATCHES "faulty.dat:${line}: warning: ")
+        message(FATAL_ERROR "faulty file: no warning for line ${line}:\n${err}")
+    endif()
+endforeach()
+if(NOT out MATCHES "1\\.1\tασδ\n" OR NOT out MATCHES "chapters: 2 exercises: 1\n$")
+    message(FATAL_ERROR "faulty file: table not as loaded:\n${out}")
+endif()
+
+run_tool(${DATA}/no_such_file.dat)
+if(NOT status EQUAL 2 OR NOT err MATCHES "no_such_file.dat: error: ")
+    message(FATAL_ERROR "missing file: status ${status}, stderr ${err}")
+endif()

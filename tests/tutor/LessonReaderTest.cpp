@@ -1,0 +1,274 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "tutor/Codepage1253.h"
+#include "tutor/LessonReader.h"
+
+using namespace daktylo;
+
+namespace {
+
+using Cells = std::map<std::string, std::u16string>;
+
+// Every filled cell of the table, keyed "chapter.exercise".
+Cells cellsOf(const TutorState& state) {
+    Cells cells;
+    for (int c = 0; c <= kLastChapter; ++c) {
+        for (int e = 0; e <= kLastExercise; ++e) {
+            if (!state.lessonText[c][e].empty()) {
+                cells[std::to_string(c) + "." + std::to_string(e)] = state.lessonText[c][e];
+            }
+        }
+    }
+    return cells;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Lesson text is written here in UTF-8 for legibility and turned into the
+// code page 1253 bytes of a real lesson file (Greek letters only).
+std::string cp1253(std::string_view utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            out.push_back(static_cast<char>(b));
+            continue;
+        }
+        const char32_t cp = ((b & 0x1F) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F);
+        for (int byte = 0x80; byte < 0x100; ++byte) {
+            if (cp1253ToUnicode(static_cast<unsigned char>(byte)) == cp) {
+                out.push_back(static_cast<char>(byte));
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+struct Loaded {
+    std::unique_ptr<TutorState> state = std::make_unique<TutorState>();
+    LessonReport report;
+};
+
+Loaded load(std::string_view bytes) {
+    Loaded loaded;
+    loadLessonBytes(*loaded.state, bytes, &loaded.report);
+    return loaded;
+}
+
+}  // namespace
+
+TEST(LessonReader, workedExample_givesItsTableAndCounts) {
+    TutorState state;
+    const auto outcome = loadLessons(state, DAKTYLO_TEST_DATA "/worked_example.dat");
+    EXPECT_EQ(outcome.problem, LoadProblem::None);
+    const Cells expected = {
+        {"1.1", u"ασδφ γηξκ"}, {"1.2", u"ασδφ λκξ"}, {"1.3", u"δσα κλξ"},
+        {"2.1", u"ερτυ θιοπ"}, {"2.2", u"ρρρ τττ"},  {"3.1", u"ζχψ ωβν"},
+    };
+    EXPECT_EQ(cellsOf(state), expected);
+    EXPECT_EQ(state.maxKef, 3);
+    EXPECT_EQ(state.maxAsk, 1);
+    EXPECT_EQ(state.curKef, 1);
+    EXPECT_EQ(state.curAsk, 1);
+}
+
+TEST(LessonReader, workedExample_sameTableWhateverPiecesTheBytesArriveIn) {
+    const std::string bytes = readFile(DAKTYLO_TEST_DATA "/worked_example.dat");
+    const Loaded whole = load(bytes);
+    for (std::size_t piece : {1u, 2u, 3u, 7u, 64u}) {
+        TutorState state;
+        state.maxAsk = 30;
+        state.maxKef = 20;
+        state.curAsk = state.curKef = 1;
+        LessonReader reader(state, nullptr);
+        for (std::size_t at = 0; at < bytes.size(); at += piece) {
+            reader.feed(std::string_view(bytes).substr(at, piece));
+        }
+        reader.finish();
+        EXPECT_EQ(cellsOf(state), cellsOf(*whole.state)) << "pieces of " << piece;
+    }
+}
+
+struct ReaderCase {
+    const char* name;
+    std::string bytes;  // UTF-8 here, converted to code page 1253
+    Cells cells;
+    int maxKef;
+    int maxAsk;
+};
+
+class LessonReaderCases : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(LessonReaderCases, loadsWhatTheReadingRulesSay) {
+    const ReaderCase& c = GetParam();
+    const Loaded loaded = load(cp1253(c.bytes));
+    EXPECT_EQ(cellsOf(*loaded.state), c.cells);
+    EXPECT_EQ(loaded.state->maxKef, c.maxKef);
+    EXPECT_EQ(loaded.state->maxAsk, c.maxAsk);
+    EXPECT_EQ(loaded.state->curKef, 1);
+    EXPECT_EQ(loaded.state->curAsk, 1);
+}
+
+namespace {
+
+std::string block30(int chapter) {
+    std::string s;
+    for (int i = 1; i <= 30; ++i) s += std::to_string(chapter) + "#1#x" + std::to_string(i) + "#\r\n";
+    return s;
+}
+
+Cells cells30(int chapter) {
+    Cells c;
+    for (int i = 1; i <= 30; ++i) {
+        std::u16string text = u"x";
+        for (char d : std::to_string(i)) text.push_back(static_cast<char16_t>(d));
+        c[std::to_string(chapter) + "." + std::to_string(i)] = text;
+    }
+    return c;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgeCases, LessonReaderCases,
+    ::testing::Values(
+        ReaderCase{"emptyFile", "", {}, 1, 1},
+        ReaderCase{"noAcceptedLine", "τίτλος\r\n1#0#α#\r\n", {}, 1, 1},
+        ReaderCase{"blankLineDoesNotEndBlock",
+                   "1#1#α#\r\n   \r\n1#1#β#\r\n",
+                   {{"1.1", u"α"}, {"1.2", u"β"}}, 1, 2},
+        ReaderCase{"emptyLinesInARowActAsOne",
+                   "1#1#α#\r\n\r\n\r\n\r\n2#1#β#\r\n",
+                   {{"1.1", u"α"}, {"2.1", u"β"}}, 2, 1},
+        ReaderCase{"flagsOtherThanOneLeaveNoGap",
+                   "1#1#α#\r\n1#0#χ#\r\n1#2#χ#\r\n1#-1#χ#\r\n1#1#β#\r\n",
+                   {{"1.1", u"α"}, {"1.2", u"β"}}, 1, 2},
+        ReaderCase{"flagWithBlanksOrPlusCountsAsOne",
+                   "1# 1 #α#\r\n1#+1#β#\r\n1#1.4#γ#\r\n1#0.5#χ#\r\n",
+                   {{"1.1", u"α"}, {"1.2", u"β"}, {"1.3", u"γ"}}, 1, 3},
+        ReaderCase{"unclosedOrEmptyTextUsesUpTheNumber",
+                   "5#1#abc\r\n5#1##\r\n5#1#d#\r\n",
+                   {{"5.3", u"d"}}, 5, 3},
+        ReaderCase{"fieldsAfterTheThirdIgnored", "4#1#abc#xyz#\r\n", {{"4.1", u"abc"}}, 4, 1},
+        ReaderCase{"blanksAroundNumbersSkippedInTextKept",
+                   "  2 #  1  # α β #\r\n", {{"2.1", u" α β "}}, 2, 1},
+        ReaderCase{"twoBlocksWithoutEmptyLineRunOn",
+                   "1#1#α#\r\n2#1#β#\r\n", {{"1.1", u"α"}, {"2.2", u"β"}}, 2, 2},
+        ReaderCase{"laterLineReplacesSameCell",
+                   "1#1#α#\r\n\r\n1#1#β#\r\n", {{"1.1", u"β"}}, 1, 1},
+        ReaderCase{"chapterTwentyStopsTheReading",
+                   "20#1#α#\r\n20#1#β#\r\n\r\n1#1#γ#\r\n", {{"20.1", u"α"}}, 20, 1},
+        ReaderCase{"thirtyLinesEndTheReading", block30(2) + "2#1#no#\r\n\r\n3#1#no#\r\n",
+                   cells30(2), 2, 30},
+        ReaderCase{"chapterZeroStoredAndCountedAsLast",
+                   "1#1#α#\r\n\r\n0#1#β#\r\n", {{"1.1", u"α"}, {"0.1", u"β"}}, 0, 1},
+        ReaderCase{"skippedLineMayCarryAnyChapter", "99#0#α#\r\n-5#7#β#\r\n1#1#γ#\r\n",
+                   {{"1.1", u"γ"}}, 1, 1},
+        ReaderCase{"loneLineFeedsMakeOneLine", "1#1#α#\n1#1#β#\n2#1#γ#\n",
+                   {{"1.1", u"α"}}, 1, 1},
+        ReaderCase{"carriageReturnAloneEndsALine", "1#1#α#\r1#1#β#\r",
+                   {{"1.1", u"α"}, {"1.2", u"β"}}, 1, 2},
+        ReaderCase{"lastLineWithoutLineEnd", "1#1#α#\r\n1#1#β#", {{"1.1", u"α"}, {"1.2", u"β"}},
+                   1, 2},
+        ReaderCase{"headingLineSkipped", "Κεφάλαιο 1: τα πρώτα γράμματα\r\n1#1#α#\r\n",
+                   {{"1.1", u"α"}}, 1, 1},
+        ReaderCase{"malformedNumberSkipsTheLine",
+                   "1#1#α#\r\n1x#1#χ#\r\n#1#χ#\r\n1##χ#\r\n40000#1#χ#\r\n1#1#β#\r\n",
+                   {{"1.1", u"α"}, {"1.2", u"β"}}, 1, 2},
+        ReaderCase{"chapterOutsideTableSkipped", "21#1#χ#\r\n-1#1#χ#\r\n3#1#α#\r\n",
+                   {{"3.1", u"α"}}, 3, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LessonReader, overLongLineIsSkippedAndTheNextOneRead) {
+    std::string bytes = "1#1#" + std::string(32763, 'a') + "#\r\n";  // 32768 characters
+    bytes += "1#1#" + std::string(32761, 'b') + "#\r\n";            // 32766: still fine
+    const Loaded loaded = load(bytes);
+    EXPECT_TRUE(loaded.state->lessonText[1][1].starts_with(u"bbb"));
+    EXPECT_EQ(loaded.state->lessonText[1][1].size(), 32761u);
+    ASSERT_EQ(loaded.report.diagnostics.size(), 1u);
+    EXPECT_EQ(loaded.report.diagnostics[0].issue, LessonIssue::LineTooLong);
+    EXPECT_EQ(loaded.report.diagnostics[0].line, 1);
+}
+
+TEST(LessonReader, decodesCodePage1253AndMarksItsHoles) {
+    const Loaded loaded = load("1#1#\xE1\xDC\xF2\xFE\xD3\xA2 \x81\xAA\xFF#\r\n");
+    EXPECT_EQ(loaded.state->lessonText[1][1], u"αάςώΣΆ \uFFFD\uFFFD\uFFFD");
+    ASSERT_EQ(loaded.report.diagnostics.size(), 1u);
+    EXPECT_EQ(loaded.report.diagnostics[0].issue, LessonIssue::UndefinedByte);
+}
+
+TEST(LessonReader, faultyFile_reportsEachFaultAtItsLine) {
+    TutorState state;
+    LessonReport report;
+    loadLessons(state, DAKTYLO_TEST_DATA "/faulty.dat", &report);
+    std::vector<std::pair<long, LessonIssue>> seen;
+    for (const auto& d : report.diagnostics) seen.emplace_back(d.line, d.issue);
+    const std::vector<std::pair<long, LessonIssue>> expected = {
+        {1, LessonIssue::BadChapterNumber}, {3, LessonIssue::BadFlagNumber},
+        {4, LessonIssue::ChapterOutOfRange}, {5, LessonIssue::TextNotClosed},
+        {6, LessonIssue::UndefinedByte},    {6, LessonIssue::AfterGap},
+        {8, LessonIssue::BeyondLastChapter},
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(state.maxKef, 2);
+}
+
+TEST(LessonReader, linesAfterTheStopAreReportedWithTheStoppingLine) {
+    const Loaded loaded = load("20#1#α#\r\n\r\n1#1#β#\r\nheading\r\n");
+    ASSERT_EQ(loaded.report.diagnostics.size(), 2u);
+    for (const auto& d : loaded.report.diagnostics) {
+        EXPECT_EQ(d.issue, LessonIssue::IgnoredAfterStop);
+        EXPECT_EQ(d.other, 1);
+    }
+}
+
+TEST(LessonReader, missingOrUnreadableFileLeavesAnEmptyTableAndCountsOfOne) {
+    TutorState state;
+    state.lessonText[4][2] = u"left over";
+    const auto missing = loadLessons(state, DAKTYLO_TEST_DATA "/no_such_file.dat");
+    EXPECT_EQ(missing.problem, LoadProblem::Missing);
+    EXPECT_TRUE(cellsOf(state).empty());
+    EXPECT_EQ(state.maxKef, 1);
+    EXPECT_EQ(state.maxAsk, 1);
+
+    const auto directory = loadLessons(state, DAKTYLO_TEST_DATA);
+    EXPECT_EQ(directory.problem, LoadProblem::NotAFile);
+    EXPECT_EQ(state.maxKef, 1);
+}
+
+struct NumberCase {
+    std::u16string_view text;
+    std::optional<std::int16_t> value;
+};
+
+TEST(LessonReader, numericFields) {
+    const NumberCase cases[] = {
+        {u"1", 1},         {u" 1 ", 1},      {u"\t7\t", 7},      {u"+1", 1},
+        {u"-3", -3},       {u"007", 7},      {u"1.5", 2},        {u"2.5", 2},
+        {u"0.5", 0},       {u"-1.5", -2},    {u"2.5000001", 3},  {u"2.4999999", 2},
+        {u".5", 0},        {u"1.", 1},       {u"32767", 32767},  {u"-32768", -32768},
+        {u"32767.4", 32767}, {u"-32768.5", -32768},
+        {u"32768", std::nullopt},   {u"32767.5", std::nullopt}, {u"99999999999", std::nullopt},
+        {u"", std::nullopt},        {u"  ", std::nullopt},      {u"1a", std::nullopt},
+        {u"a1", std::nullopt},      {u"1 2", std::nullopt},     {u"1,5", std::nullopt},
+        {u"1e2", std::nullopt},     {u".", std::nullopt},       {u"+", std::nullopt},
+        {u"- 1", std::nullopt},     {u"0x10", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(lessonNumber(c.text), c.value)
+            << "field of " << c.text.size() << " characters, case " << (&c - cases);
+    }
+}
