@@ -1,0 +1,401 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "practice/PracticeWindow.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "toolkit/SvgPicture.h"
+#include "toolkit/Toolkit.h"
+#include "tutor/Hints.h"
+
+namespace daktylo {
+
+namespace {
+
+using toolkit::KeyboardPicture;
+using toolkit::SvgPicture;
+
+constexpr int kClientWidth = 640;
+constexpr int kClientHeight = 480;
+
+const QString kTitle = QStringLiteral(" Πληκτρολόγηση -    Μ Α Θ Η Μ Α Τ Α ");
+
+struct Place {
+    int greekX, greekY, englishX, englishY, width, height;
+
+    QRect in(PracticeLayout layout) const {
+        return layout == PracticeLayout::Greek ? QRect(greekX, greekY, width, height)
+                                               : QRect(englishX, englishY, width, height);
+    }
+};
+
+// Client-area places of both layouts, at 96 dpi.
+constexpr Place kKeimeno{17, 8, 14, 9, 617, 25};
+constexpr Place kTyping{16, 41, 13, 42, 618, 25};
+constexpr Place kImage3{16, 144, 13, 145, 320, 171};
+constexpr Place kFrame1{359, 75, 356, 76, 270, 195};
+constexpr Place kLabel1{360, 294, 357, 295, 62, 21};
+constexpr Place kKefFrom{429, 290, 426, 291, 32, 28};
+constexpr Place kLabel2{471, 294, 468, 295, 37, 21};
+constexpr Place kKefTo{506, 290, 503, 291, 32, 28};
+constexpr Place kLabel3{363, 329, 360, 330, 62, 21};
+constexpr Place kAskFrom{430, 325, 427, 326, 32, 28};
+constexpr Place kLabel4{474, 329, 471, 330, 37, 21};
+constexpr Place kAskTo{507, 325, 504, 326, 32, 28};
+constexpr Place kFlagGr{592, 321, 587, 323, 45, 40};
+constexpr Place kFlagEn{591, 321, 588, 322, 45, 40};
+constexpr Place kCmdStart{15, 355, 12, 356, 104, 25};
+constexpr Place kCmdEnd{127, 356, 124, 357, 103, 25};
+constexpr Place kCommand1{14, 386, 11, 387, 104, 25};
+constexpr Place kCommand2{126, 386, 123, 387, 104, 25};
+constexpr Place kCommand3{13, 416, 10, 417, 104, 25};
+constexpr Place kCommand4{125, 416, 122, 417, 104, 25};
+constexpr Place kPicture1{282, 366, 279, 367, 353, 91};
+constexpr Place kMinima{11, 458, 8, 456, 322, 21};
+constexpr Place kHideTxt{49, 324, 46, 325, 93, 24};
+
+// Finger arrows, top-left corners in the Greek window; the English window
+// has every arrow 3 px to the left and 1 px lower.
+constexpr std::array<QPoint, 10> kArrows = {{
+    {32, 104}, {54, 84}, {79, 78}, {111, 95}, {144, 160},
+    {175, 157}, {208, 96}, {244, 77}, {267, 80}, {291, 99},
+}};
+
+struct MarkerPlace {
+    int greekX, greekY, englishX, englishY, width, height;
+};
+
+// Key markers inside the keyboard picture; each lies over its key.
+constexpr std::array<MarkerPlace, 28> kMarkers = {{
+    {96, 71, 96, 71, 159, 17},  {43, 34, 43, 34, 27, 20},   {69, 34, 69, 34, 25, 21},
+    {92, 34, 92, 33, 25, 21},   {117, 34, 117, 34, 25, 21}, {138, 34, 138, 34, 26, 22},
+    {160, 34, 160, 34, 25, 21}, {183, 34, 183, 34, 25, 21}, {206, 34, 206, 34, 25, 21},
+    {229, 34, 229, 34, 25, 21}, {59, 51, 59, 51, 27, 20},   {82, 51, 82, 51, 27, 20},
+    {106, 52, 106, 52, 27, 20}, {131, 52, 131, 52, 27, 20}, {152, 51, 152, 51, 27, 20},
+    {174, 51, 174, 51, 27, 20}, {195, 50, 195, 50, 27, 20}, {220, 50, 220, 50, 25, 21},
+    {57, 16, 57, 15, 25, 21},   {81, 17, 81, 17, 25, 21},   {103, 15, 103, 15, 25, 21},
+    {126, 16, 126, 16, 25, 21}, {150, 15, 150, 15, 25, 21}, {171, 15, 171, 15, 25, 21},
+    {196, 16, 196, 16, 25, 21}, {220, 17, 220, 17, 25, 21}, {242, 15, 242, 15, 25, 21},
+    {254, 34, 36, 17, 25, 21},
+}};
+
+const QColor kNavy(0x06, 0x1A, 0x6A);
+const QColor kDarkRed(0x80, 0x00, 0x00);
+const QColor kFrameColour(0x29, 0x33, 0x67);
+
+QString fromView(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QLineEdit* textBox(QWidget* parent, const char* name, QRect place, const QString& text,
+                   Qt::Alignment alignment) {
+    auto* box = new QLineEdit(text, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(place);
+    box->setReadOnly(true);
+    box->setAlignment(alignment | Qt::AlignVCenter);
+    // Keeps a 12 pt line inside a 25 px box.
+    box->setTextMargins(0, 0, 0, 0);
+    return box;
+}
+
+void setTextColour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Text, colour);
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+QLabel* label(QWidget* parent, const char* name, QRect place, const QString& text,
+              bool wraps = false) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(place);
+    l->setWordWrap(wraps);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTextColour(l, Qt::white);
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, QRect place, const QString& text,
+                    const QString& toolTip = {}) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(place);
+    b->setToolTip(toolTip);
+    // Enter must never press a button behind the learner's back.
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+}  // namespace
+
+PracticeWindow::PracticeWindow(PracticeLayout layout, TutorState& state, QWidget* parent)
+    : QDialog(parent), m_layout(layout), m_state(state) {
+    const bool greek = layout == PracticeLayout::Greek;
+    setObjectName(greek ? QStringLiteral("frmKeyb") : QStringLiteral("frmKeybX"));
+    if (greek) {
+        toolkit::makeFixedDialog(this, kClientWidth, kClientHeight);
+    } else {
+        toolkit::makeSizableWindow(this, kClientWidth, kClientHeight);
+    }
+    setWindowIcon(QIcon(QStringLiteral(":/icon-practice.svg")));
+    setAutoFillBackground(true);
+    buildControls();
+    setTabOrder();
+    m_engine = std::make_unique<PracticeEngine>(m_state, *this);
+    Form_Load();
+    if (greek) toolkit::keepOutOfTaskbar(this);
+}
+
+PracticeWindow::~PracticeWindow() = default;
+
+void PracticeWindow::buildControls() {
+    const PracticeLayout l = m_layout;
+    const bool greek = l == PracticeLayout::Greek;
+
+    auto* background = new SvgPicture(QStringLiteral(":/background.svg"),
+                                      SvgPicture::Fit::NaturalSize, this);
+    background->setObjectName(QStringLiteral("background"));
+    background->setGeometry(0, 0, kClientWidth, kClientHeight);
+
+    const QFont arialBold = toolkit::legacyFont(QStringLiteral("Arial"), 12, true);
+    keimeno = textBox(this, "keimeno", kKeimeno.in(l), {}, Qt::AlignLeft);
+    keimeno->setFont(arialBold);
+    typing = textBox(this, "typing", kTyping.in(l), {}, Qt::AlignLeft);
+    typing->setFont(arialBold);
+    setTextColour(typing, kDarkRed);
+
+    Image3 = new SvgPicture(QStringLiteral(":/hands.svg"), SvgPicture::Fit::NaturalSize, this);
+    Image3->setObjectName(QStringLiteral("Image3"));
+    Image3->setGeometry(kImage3.in(l));
+    const QPoint arrowShift = greek ? QPoint(0, 0) : QPoint(-3, 1);
+    for (int i = 0; i < 10; ++i) {
+        auto* arrow = new SvgPicture(QStringLiteral(":/arrow.svg"), SvgPicture::Fit::NaturalSize, this);
+        arrow->setObjectName(QStringLiteral("image1_%1").arg(i));
+        arrow->setGeometry(QRect(kArrows[i] + arrowShift, QSize(36, 71)));
+        image1[i] = arrow;
+    }
+
+    Frame1 = new QGroupBox(QStringLiteral("Μετρήσεις"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(kFrame1.in(l));
+    Frame1->setStyleSheet(QStringLiteral(
+        "QGroupBox#Frame1 { background-color: #293367; border: 1px solid #5b6aa8;"
+        " border-radius: 3px; margin-top: 7px; }"
+        "QGroupBox#Frame1::title { color: white; subcontrol-origin: margin; left: 8px;"
+        " padding: 0 3px; background-color: #293367; }"));
+    label(Frame1, "Label5", QRect(13, 24, 52, 14), QStringLiteral("Χρόνος"));
+    TimeTxt = textBox(Frame1, "TimeTxt", QRect(139, 18, 63, 26), QStringLiteral("0"), Qt::AlignHCenter);
+    label(Frame1, "Label6", QRect(12, 60, 52, 14), QStringLiteral("Ακρίβεια"));
+    PrecisionTxt = textBox(Frame1, "PrecisionTxt", QRect(138, 55, 63, 26), QStringLiteral("0"),
+                           Qt::AlignHCenter);
+    label(Frame1, "Label7", QRect(11, 100, 99, 30), QStringLiteral("Πλήκτρα / Λεπτό"), true);
+    ButtonTxt = textBox(Frame1, "ButtonTxt", QRect(138, 93, 63, 26), QStringLiteral("0"),
+                        Qt::AlignHCenter);
+    label(Frame1, "Label8", QRect(108, 131, 67, 20), QStringLiteral("Στόχος"), true);
+    TargetTxt = textBox(Frame1, "TargetTxt", QRect(108, 155, 63, 26), QStringLiteral("0"),
+                        Qt::AlignHCenter);
+
+    const QFont counterFont = toolkit::legacyFont(QStringLiteral("MS Sans Serif"), 12, true);
+    auto counter = [&](const char* name, const Place& place) {
+        QLineEdit* box = textBox(this, name, place.in(l), QStringLiteral("0"), Qt::AlignHCenter);
+        box->setFont(counterFont);
+        setTextColour(box, kDarkRed);
+        return box;
+    };
+    label(this, "Label1", kLabel1.in(l), QStringLiteral("Κεφάλαιο"));
+    Kef_from = counter("Kef_from", kKefFrom);
+    label(this, "Label2", kLabel2.in(l), QStringLiteral("από"));
+    Kef_to = counter("Kef_to", kKefTo);
+    label(this, "Label3", kLabel3.in(l), QStringLiteral("Άσκηση"));
+    Ask_from = counter("Ask_from", kAskFrom);
+    label(this, "Label4", kLabel4.in(l), QStringLiteral("από"));
+    Ask_to = counter("Ask_to", kAskTo);
+
+    flag_gr = new SvgPicture(QStringLiteral(":/flag-gr.svg"), SvgPicture::Fit::NaturalSize, this);
+    flag_gr->setObjectName(QStringLiteral("flag_gr"));
+    flag_gr->setGeometry(kFlagGr.in(l));
+    flag_en = new SvgPicture(QStringLiteral(":/flag-uk.svg"), SvgPicture::Fit::Stretch, this);
+    flag_en->setObjectName(QStringLiteral("flag_en"));
+    flag_en->setGeometry(kFlagEn.in(l));
+
+    cmdStart = button(this, "cmdStart", kCmdStart.in(l), QStringLiteral("Έναρξη"));
+    cmdEnd = button(this, "cmdEnd", kCmdEnd.in(l), QStringLiteral("Τέλος"));
+    const QFont arrowFont = toolkit::legacyFont(QStringLiteral("MS Sans Serif"), 9.75, true);
+    Command1 = button(this, "Command1", kCommand1.in(l), QStringLiteral("   > "),
+                      QStringLiteral("Επόμενη άσκηση"));
+    Command2 = button(this, "Command2", kCommand2.in(l), QStringLiteral("   <"),
+                      QStringLiteral("Προηγούμενη άσκηση"));
+    Command3 = button(this, "Command3", kCommand3.in(l), QStringLiteral("   >> "),
+                      QStringLiteral("Επόμενο Κεφάλαιο"));
+    Command4 = button(this, "Command4", kCommand4.in(l), QStringLiteral("   <<"),
+                      greek ? QStringLiteral("Προηγούμενο Κεφάλαιο")
+                            : QStringLiteral(" Προηγούμενο Κεφάλαιο"));
+    for (QPushButton* b : {Command1, Command2, Command3, Command4}) b->setFont(arrowFont);
+
+    Picture1 = new KeyboardPicture(
+        greek ? QStringLiteral(":/keyboard-gr.svg") : QStringLiteral(":/keyboard-en.svg"), this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(kPicture1.in(l));
+    const QString prefix = greek ? QStringLiteral(":/markers/gr-%1.svg")
+                                 : QStringLiteral(":/markers/en-%1.svg");
+    for (int i = 0; i < kMarkerCount; ++i) {
+        const MarkerPlace& m = kMarkers[i];
+        auto* marker = new SvgPicture(prefix.arg(i, 2, 10, QLatin1Char('0')),
+                                      SvgPicture::Fit::NaturalSize, Picture1);
+        marker->setObjectName(QStringLiteral("pliktra_%1").arg(i));
+        marker->setGeometry(greek ? m.greekX : m.englishX, greek ? m.greekY : m.englishY, m.width,
+                            m.height);
+        pliktra[i] = marker;
+    }
+
+    minima = label(this, "minima", kMinima.in(l), {});
+    HideTxt = textBox(this, "HideTxt", kHideTxt.in(l), {}, Qt::AlignLeft);
+    HideTxt->setVisible(false);
+    HideTxt->setFocusPolicy(Qt::NoFocus);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+
+    // Arrows above the hands, whatever the order they were made in.
+    for (SvgPicture* arrow : image1) arrow->raise();
+
+    m_fields = {keimeno, typing, TimeTxt, PrecisionTxt, ButtonTxt,
+                Kef_from, Kef_to, Ask_from, Ask_to, TargetTxt};
+    m_focusReturners = {typing, TimeTxt, PrecisionTxt, ButtonTxt, TargetTxt,
+                        Kef_from, Kef_to, Ask_from, Ask_to};
+    for (QLineEdit* box : m_focusReturners) box->installEventFilter(this);
+
+    connect(cmdStart, &QPushButton::clicked, this, &PracticeWindow::cmdStart_Click);
+    connect(cmdEnd, &QPushButton::clicked, this, &PracticeWindow::cmdEnd_Click);
+    connect(Command1, &QPushButton::clicked, this, &PracticeWindow::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &PracticeWindow::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &PracticeWindow::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &PracticeWindow::Command4_Click);
+    connect(Picture1, &KeyboardPicture::typed, this, &PracticeWindow::Picture1_KeyPress);
+    connect(Timer1, &QTimer::timeout, this, &PracticeWindow::Timer1_Timer);
+}
+
+void PracticeWindow::setTabOrder() {
+    std::vector<QWidget*> order;
+    if (m_layout == PracticeLayout::Greek) {
+        order = {cmdStart, Picture1, keimeno, typing, cmdEnd, Command1, Command2, Command3,
+                 Command4, Kef_from, Kef_to, Ask_from, Ask_to, TimeTxt, PrecisionTxt,
+                 ButtonTxt, TargetTxt};
+    } else {
+        order = {Ask_to, Ask_from, Kef_to, Kef_from, Command4, Command3, Command2, Command1,
+                 TargetTxt, ButtonTxt, PrecisionTxt, TimeTxt, cmdEnd, typing, keimeno,
+                 Picture1, cmdStart};
+    }
+    for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void PracticeWindow::Form_Load() {
+    const bool greek = m_state.language == 1;
+    flag_gr->setVisible(greek);
+    flag_en->setVisible(!greek);
+    minima->setText(greek ? QStringLiteral("Μην ξεχάσετε να γυρίσετε το πληκτρολόγιο στα ελληνικά!")
+                          : QStringLiteral("Γυρίστε το πληκτρολόγιο στα Αγγλικά!"));
+    setWindowTitle(kTitle);
+    for (SvgPicture* arrow : image1) arrow->setVisible(false);
+    for (SvgPicture* marker : pliktra) marker->setVisible(false);
+    Timer1->setInterval(1000);
+    Timer1->stop();
+}
+
+void PracticeWindow::showEvent(QShowEvent* event) {
+    if (event->spontaneous()) {
+        QDialog::showEvent(event);
+        return;
+    }
+    if (m_layout == PracticeLayout::Greek) {
+        toolkit::centreOnScreen(this);
+    }
+    // The English window takes the place the window manager gives a new window,
+    // so QDialog's own placing is skipped for both.
+    QWidget::showEvent(event);
+    if (m_layout == PracticeLayout::Greek) {
+        cmdStart->setFocus(Qt::OtherFocusReason);
+    } else {
+        Ask_to->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void PracticeWindow::closeEvent(QCloseEvent* event) {
+    Timer1->stop();
+    QDialog::closeEvent(event);
+}
+
+void PracticeWindow::keyPressEvent(QKeyEvent* event) {
+    // Escape would close a dialog and Enter press a button; neither belongs
+    // to this window, which closes only by "Τέλος" or its close box.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return ||
+        event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool PracticeWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        // typing_GotFocus, TimeTxt_GotFocus…: the boxes never keep the focus,
+        // so every typed key reaches the keyboard picture.
+        for (QLineEdit* box : m_focusReturners) {
+            if (watched == box) {
+                focusKeyboard();
+                break;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void PracticeWindow::cmdStart_Click() { m_engine->startExercise(); }
+void PracticeWindow::cmdEnd_Click() { m_engine->endPractice(); }
+void PracticeWindow::Command1_Click() { m_engine->nextExercise(); }
+void PracticeWindow::Command2_Click() { m_engine->previousExercise(); }
+void PracticeWindow::Command3_Click() { m_engine->nextChapter(); }
+void PracticeWindow::Command4_Click() { m_engine->previousChapter(); }
+void PracticeWindow::Picture1_KeyPress(char16_t KeyAscii) { m_engine->pressKey(KeyAscii); }
+void PracticeWindow::Timer1_Timer() { m_engine->tick(); }
+
+void PracticeWindow::setText(Field field, std::u16string_view text) {
+    QLineEdit* box = m_fields[static_cast<std::size_t>(field)];
+    box->setText(fromView(text));
+    // Long exercises start at their beginning, not scrolled to the end.
+    box->setCursorPosition(field == Field::typing ? box->text().size() : 0);
+}
+
+void PracticeWindow::showFinger(std::u16string_view ch) {
+    const HintList fingers = fingerHint(m_state, ch);
+    for (int i = 0; i < kFingerCount; ++i) image1[i]->setVisible(fingers.contains(i));
+}
+
+void PracticeWindow::showKey(std::u16string_view ch) {
+    const HintList keys = keyHint(m_state, ch);
+    for (int i = 0; i < kMarkerCount; ++i) pliktra[i]->setVisible(keys.contains(i));
+}
+
+void PracticeWindow::focusKeyboard() { Picture1->setFocus(Qt::OtherFocusReason); }
+
+void PracticeWindow::beep() { toolkit::beep(); }
+
+void PracticeWindow::showMessage(std::u16string_view text, std::u16string_view title) {
+    toolkit::showMessage(this, fromView(text), fromView(title));
+}
+
+void PracticeWindow::runClock() { Timer1->start(1000); }
+
+void PracticeWindow::stopClock() { Timer1->stop(); }
+
+void PracticeWindow::closeWindow() { close(); }
+
+}  // namespace daktylo

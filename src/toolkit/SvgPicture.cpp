@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "toolkit/SvgPicture.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QSvgRenderer>
+
+namespace daktylo::toolkit {
+
+namespace {
+
+// Each picture is rendered once per size and pixel ratio; the markers of a
+// language are shown and hidden on every key, never re-rendered.
+QPixmap renderedPicture(const QString& resource, QSize size, qreal ratio) {
+    const QString key = QStringLiteral("%1@%2x%3@%4")
+                            .arg(resource)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(ratio);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap)) return pixmap;
+    pixmap = QPixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QSvgRenderer renderer(resource);
+    QPainter painter(&pixmap);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    painter.end();
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+}  // namespace
+
+SvgPicture::SvgPicture(const QString& resource, Fit fit, QWidget* parent)
+    : QWidget(parent), m_resource(resource), m_fit(fit) {
+    QSvgRenderer renderer(resource);
+    m_naturalSize = renderer.defaultSize();
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void SvgPicture::paintEvent(QPaintEvent*) {
+    const QSize size = m_fit == Fit::Stretch ? this->size() : m_naturalSize;
+    if (size.isEmpty()) return;
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, renderedPicture(m_resource, size, devicePixelRatioF()));
+}
+
+KeyboardPicture::KeyboardPicture(const QString& resource, QWidget* parent)
+    : SvgPicture(resource, Fit::NaturalSize, parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+}
+
+QVariant KeyboardPicture::inputMethodQuery(Qt::InputMethodQuery query) const {
+    switch (query) {
+        case Qt::ImEnabled:
+            return true;
+        case Qt::ImHints:
+            return int(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+        case Qt::ImCursorRectangle:
+            return QRect(0, 0, 1, height());
+        default:
+            return SvgPicture::inputMethodQuery(query);
+    }
+}
+
+void KeyboardPicture::emitText(const QString& text) {
+    for (const QChar c : text) emit typed(c.unicode());
+}
+
+void KeyboardPicture::keyPressEvent(QKeyEvent* event) {
+    // Accepted whatever it carries: Enter must not press a button of the
+    // window, nor Escape close it.
+    event->accept();
+    emitText(event->text());
+}
+
+void KeyboardPicture::inputMethodEvent(QInputMethodEvent* event) {
+    event->accept();
+    emitText(event->commitString());
+}
+
+}  // namespace daktylo::toolkit

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The one thin adapter between the tutor's windows and Qt Widgets: modal
+// showing, message boxes, the beep, window styles, fonts. Tests reach the
+// message box and the beep through the hooks below instead of the screen.
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace daktylo::toolkit {
+
+// Fonts the windows name ("Arial", "MS Sans Serif") are substituted by
+// installed sans fonts that cover Greek; call once after QApplication exists.
+void installFontSubstitutions();
+// A font by the name the design gives it; sizes keep their fraction (13.5 pt).
+QFont legacyFont(const QString& family, double points, bool bold = false);
+
+// One OK button, no icon, the given title; returns when it is closed.
+void showMessage(QWidget* parent, const QString& text, const QString& title);
+// When set, showMessage() calls this instead of opening a box (tests answer it).
+using MessageHandler = std::function<void(const QString& text, const QString& title)>;
+void setMessageHandler(MessageHandler handler);
+
+// The system's default sound.
+void beep();
+int beepCount();
+
+// Shows the window modally; returns when it is closed or hidden.
+void showModal(QDialog* window);
+
+void centreOnScreen(QWidget* window);
+// Asks the window manager not to list the window in the taskbar (X11 only;
+// elsewhere the request is silently not available).
+void keepOutOfTaskbar(QWidget* window);
+
+// Window styles of the design.
+void makeFixedDialog(QWidget* window, int clientWidth, int clientHeight);
+void makeSizableWindow(QWidget* window, int clientWidth, int clientHeight);
+
+}  // namespace daktylo::toolkit
