@@ -79,9 +79,10 @@ void centreOnScreen(QWidget* window) {
 }
 
 void keepOutOfTaskbar(QWidget* window) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) return;
-    xcb_connection_t* connection = x11->connection();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return;
     // The property must be on the window before it is mapped; Qt merges its
     // own states into it when showing.
     const auto id = static_cast<xcb_window_t>(window->winId());

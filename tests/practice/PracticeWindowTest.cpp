@@ -1,0 +1,332 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+#include "QtPrinters.h"
+#include "practice/PracticeWindow.h"
+#include "toolkit/Toolkit.h"
+#include "tutor/genDecls.h"
+
+using namespace daktylo;
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int milliseconds = 3000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Opens a practice window on a small lesson table, plainly shown (not
+// modally) so that the test can drive it; message boxes are answered at once.
+class PracticeWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TutorState& s = tutor();
+        s = TutorState{};
+        s.language = 1;
+        loadLanguage();  // hint tables of the language, and the shipped lessons
+        s.lessonText[1][1] = u"αά ;";
+        s.lessonText[1][2] = u"σ";
+        s.lessonText[1][3].clear();
+        s.maxKef = 1;
+        toolkit::setMessageHandler([this](const QString& text, const QString& title) {
+            messages.push_back(title + QStringLiteral(": ") + text);
+        });
+    }
+    void TearDown() override {
+        window.reset();
+        toolkit::setMessageHandler({});
+    }
+
+    void open(PracticeLayout layout) {
+        window = std::make_unique<PracticeWindow>(layout, tutor());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    template <typename T>
+    T* child(const char* name) {
+        T* w = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QWidget* picture() { return child<QWidget>("Picture1"); }
+    QString text(const char* name) { return child<QLineEdit>(name)->text(); }
+
+    void typeKey(const QString& character) {
+        QTest::sendKeyEvent(QTest::Click, picture(), Qt::Key(character.at(0).unicode()),
+                            character, Qt::NoModifier);
+    }
+    void typeComposed(const QString& character) {
+        QInputMethodEvent event;
+        event.setCommitString(character);
+        QCoreApplication::sendEvent(picture(), &event);
+    }
+    std::vector<int> visible(const char* prefix, int count) {
+        std::vector<int> shown;
+        for (int i = 0; i < count; ++i) {
+            const QString name = QStringLiteral("%1_%2").arg(QLatin1String(prefix)).arg(i);
+            if (window->findChild<QWidget*>(name)->isVisibleTo(window.get())) shown.push_back(i);
+        }
+        return shown;
+    }
+
+    std::unique_ptr<PracticeWindow> window;
+    QStringList messages;
+};
+
+struct ControlRow {
+    const char* name;
+    QRect greek;
+    QRect english;
+    const char* text;
+    const char* toolTip;
+};
+
+}  // namespace
+
+TEST_F(PracticeWindowTest, controlsOfBothLayouts_placeTextTooltipAfterLoading) {
+    const ControlRow rows[] = {
+        {"keimeno", {17, 8, 617, 25}, {14, 9, 617, 25}, "", ""},
+        {"typing", {16, 41, 618, 25}, {13, 42, 618, 25}, "", ""},
+        {"Image3", {16, 144, 320, 171}, {13, 145, 320, 171}, nullptr, ""},
+        {"Frame1", {359, 75, 270, 195}, {356, 76, 270, 195}, nullptr, ""},
+        {"Label1", {360, 294, 62, 21}, {357, 295, 62, 21}, "Κεφάλαιο", ""},
+        {"Kef_from", {429, 290, 32, 28}, {426, 291, 32, 28}, "0", ""},
+        {"Label2", {471, 294, 37, 21}, {468, 295, 37, 21}, "από", ""},
+        {"Kef_to", {506, 290, 32, 28}, {503, 291, 32, 28}, "0", ""},
+        {"Label3", {363, 329, 62, 21}, {360, 330, 62, 21}, "Άσκηση", ""},
+        {"Ask_from", {430, 325, 32, 28}, {427, 326, 32, 28}, "0", ""},
+        {"Label4", {474, 329, 37, 21}, {471, 330, 37, 21}, "από", ""},
+        {"Ask_to", {507, 325, 32, 28}, {504, 326, 32, 28}, "0", ""},
+        {"flag_gr", {592, 321, 45, 40}, {587, 323, 45, 40}, nullptr, ""},
+        {"flag_en", {591, 321, 45, 40}, {588, 322, 45, 40}, nullptr, ""},
+        {"cmdStart", {15, 355, 104, 25}, {12, 356, 104, 25}, "Έναρξη", ""},
+        {"cmdEnd", {127, 356, 103, 25}, {124, 357, 103, 25}, "Τέλος", ""},
+        {"Command1", {14, 386, 104, 25}, {11, 387, 104, 25}, "   > ", "Επόμενη άσκηση"},
+        {"Command2", {126, 386, 104, 25}, {123, 387, 104, 25}, "   <", "Προηγούμενη άσκηση"},
+        {"Command3", {13, 416, 104, 25}, {10, 417, 104, 25}, "   >> ", "Επόμενο Κεφάλαιο"},
+        {"Command4", {125, 416, 104, 25}, {122, 417, 104, 25}, "   <<", nullptr},
+        {"Picture1", {282, 366, 353, 91}, {279, 367, 353, 91}, nullptr, ""},
+        {"minima", {11, 458, 322, 21}, {8, 456, 322, 21}, nullptr, ""},
+        {"HideTxt", {49, 324, 93, 24}, {46, 325, 93, 24}, "", ""},
+        // Inside Frame1, the same in both windows.
+        {"Label5", {13, 24, 52, 14}, {13, 24, 52, 14}, "Χρόνος", ""},
+        {"TimeTxt", {139, 18, 63, 26}, {139, 18, 63, 26}, "0", ""},
+        {"Label6", {12, 60, 52, 14}, {12, 60, 52, 14}, "Ακρίβεια", ""},
+        {"PrecisionTxt", {138, 55, 63, 26}, {138, 55, 63, 26}, "0", ""},
+        {"Label7", {11, 100, 99, 30}, {11, 100, 99, 30}, "Πλήκτρα / Λεπτό", ""},
+        {"ButtonTxt", {138, 93, 63, 26}, {138, 93, 63, 26}, "0", ""},
+        {"Label8", {108, 131, 67, 20}, {108, 131, 67, 20}, "Στόχος", ""},
+        {"TargetTxt", {108, 155, 63, 26}, {108, 155, 63, 26}, "0", ""},
+    };
+    for (const PracticeLayout layout : {PracticeLayout::Greek, PracticeLayout::English}) {
+        const bool greek = layout == PracticeLayout::Greek;
+        open(layout);
+        EXPECT_EQ(window->objectName(), greek ? "frmKeyb" : "frmKeybX");
+        EXPECT_EQ(window->windowTitle(), " Πληκτρολόγηση -    Μ Α Θ Η Μ Α Τ Α ");
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (greek ? " (Greek)" : " (English)"));
+            auto* w = child<QWidget>(row.name);
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(w->geometry(), greek ? row.greek : row.english);
+            QString shown;
+            if (auto* box = qobject_cast<QLineEdit*>(w)) shown = box->text();
+            if (auto* l = qobject_cast<QLabel*>(w)) shown = l->text();
+            if (auto* b = qobject_cast<QPushButton*>(w)) shown = b->text();
+            if (row.text) {
+                EXPECT_EQ(shown, QString::fromUtf8(row.text));
+            }
+            if (row.toolTip) {
+                EXPECT_EQ(w->toolTip(), QString::fromUtf8(row.toolTip));
+            }
+        }
+        EXPECT_EQ(child<QWidget>("Command4")->toolTip(),
+                  greek ? "Προηγούμενο Κεφάλαιο" : " Προηγούμενο Κεφάλαιο");
+        EXPECT_EQ(child<QGroupBox>("Frame1")->title(), "Μετρήσεις");
+        EXPECT_FALSE(child<QWidget>("HideTxt")->isVisibleTo(window.get()));
+        EXPECT_TRUE(visible("image1", 10).empty());
+        EXPECT_TRUE(visible("pliktra", 28).empty());
+        EXPECT_FALSE(child<QTimer>("Timer1")->isActive());
+        // Marker 27: the accent key beside "λ" in Greek, Q in English.
+        EXPECT_EQ(child<QWidget>("pliktra_27")->geometry(),
+                  greek ? QRect(254, 34, 25, 21) : QRect(36, 17, 25, 21));
+        EXPECT_EQ(child<QWidget>("pliktra_0")->geometry(), QRect(96, 71, 159, 17));
+        EXPECT_EQ(child<QWidget>("image1_9")->geometry(),
+                  greek ? QRect(291, 99, 36, 71) : QRect(288, 100, 36, 71));
+        window.reset();
+    }
+}
+
+TEST_F(PracticeWindowTest, windowStyles_greekFixedDialogEnglishSizable) {
+    open(PracticeLayout::Greek);
+    EXPECT_EQ(window->minimumSize(), QSize(640, 480));
+    EXPECT_EQ(window->maximumSize(), QSize(640, 480));
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
+    window.reset();
+
+    open(PracticeLayout::English);
+    EXPECT_EQ(window->size(), QSize(640, 480));
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    window->resize(900, 700);
+    EXPECT_EQ(child<QWidget>("Picture1")->geometry(), QRect(279, 367, 353, 91))
+        << "nothing moves or scales with the window";
+}
+
+TEST_F(PracticeWindowTest, flagAndReminderFollowTheLanguage) {
+    struct Case {
+        std::int16_t language;
+        bool greekFlag;
+        const char* reminder;
+    };
+    for (const Case c : {Case{1, true, "Μην ξεχάσετε να γυρίσετε το πληκτρολόγιο στα ελληνικά!"},
+                         Case{2, false, "Γυρίστε το πληκτρολόγιο στα Αγγλικά!"},
+                         Case{0, false, "Γυρίστε το πληκτρολόγιο στα Αγγλικά!"}}) {
+        tutor().language = c.language;
+        open(PracticeLayout::Greek);
+        EXPECT_EQ(child<QWidget>("flag_gr")->isVisibleTo(window.get()), c.greekFlag);
+        EXPECT_EQ(child<QWidget>("flag_en")->isVisibleTo(window.get()), !c.greekFlag);
+        EXPECT_EQ(child<QLabel>("minima")->text(), QString::fromUtf8(c.reminder));
+        window.reset();
+    }
+}
+
+TEST_F(PracticeWindowTest, focusOnOpening_andTheBoxesHandItToTheKeyboard) {
+    open(PracticeLayout::English);
+    EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == picture(); }));
+    window.reset();
+
+    open(PracticeLayout::Greek);
+    EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == child<QWidget>("cmdStart"); }));
+    for (const char* name : {"typing", "TimeTxt", "PrecisionTxt", "ButtonTxt", "TargetTxt",
+                             "Kef_from", "Kef_to", "Ask_from", "Ask_to"}) {
+        child<QWidget>("cmdStart")->setFocus();
+        QTest::mouseClick(child<QWidget>(name), Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget(), picture()) << name;
+    }
+    QTest::mouseClick(child<QWidget>("keimeno"), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), child<QWidget>("keimeno"));
+    // Keys typed there reach no handler.
+    QTest::sendKeyEvent(QTest::Click, child<QWidget>("keimeno"), Qt::Key_A, QStringLiteral("a"),
+                        Qt::NoModifier);
+    EXPECT_EQ(window->engine().hitMissed(), 0);
+}
+
+TEST_F(PracticeWindowTest, typing_lettersComposedVowelsRefusedKeysAndTheEnd) {
+    open(PracticeLayout::Greek);
+    QTest::mouseClick(child<QWidget>("cmdStart"), Qt::LeftButton);
+    EXPECT_EQ(text("keimeno"), "αά ;");
+    EXPECT_EQ(QApplication::focusWidget(), picture());
+    EXPECT_EQ(visible("image1", 10), (std::vector<int>{0}));
+    EXPECT_EQ(visible("pliktra", 28), (std::vector<int>{1}));
+    EXPECT_EQ(text("Ask_to"), "2");
+    EXPECT_EQ(text("TargetTxt"), "80");
+
+    typeKey(QStringLiteral("α"));
+    EXPECT_EQ(text("typing"), "α");
+    EXPECT_EQ(visible("image1", 10), (std::vector<int>{0}));
+    EXPECT_EQ(visible("pliktra", 28), (std::vector<int>{1, 27})) << "ά: the vowel and the accent key";
+
+    const int beepsBefore = toolkit::beepCount();
+    typeKey(QStringLiteral("α"));  // the plain vowel where the accented one is expected
+    QTest::keyClick(picture(), Qt::Key_Return);
+    QTest::keyClick(picture(), Qt::Key_Escape);
+    QTest::keyClick(picture(), Qt::Key_Backspace);
+    EXPECT_EQ(toolkit::beepCount() - beepsBefore, 4);
+    EXPECT_EQ(window->engine().hitMissed(), 4);
+    EXPECT_TRUE(window->isVisible()) << "Enter and Escape never close the window";
+    EXPECT_EQ(text("typing"), "α");
+    EXPECT_EQ(text("PrecisionTxt"), "20%");
+
+    typeComposed(QStringLiteral("ά"));  // accent key, then the vowel
+    EXPECT_EQ(text("typing"), "αά");
+    EXPECT_EQ(visible("image1", 10), (std::vector<int>{4, 5}));
+    EXPECT_EQ(visible("pliktra", 28), (std::vector<int>{0}));
+
+    typeKey(QStringLiteral(" "));
+    EXPECT_EQ(visible("image1", 10), (std::vector<int>{0}));
+    EXPECT_EQ(visible("pliktra", 28), (std::vector<int>{27}));
+    EXPECT_TRUE(messages.empty());
+
+    typeKey(QStringLiteral(";"));
+    EXPECT_EQ(text("typing"), "αά ;");
+    EXPECT_EQ(messages, QStringList{"Πληροφορία: Τέλος άσκησης"});
+    EXPECT_TRUE(visible("image1", 10).empty());
+    EXPECT_TRUE(visible("pliktra", 28).empty());
+    EXPECT_FALSE(child<QTimer>("Timer1")->isActive());
+    EXPECT_EQ(window->engine().hits(), 4);
+
+    typeComposed(QStringLiteral("x"));
+    EXPECT_EQ(messages.size(), 2);
+}
+
+TEST_F(PracticeWindowTest, clockTicksWriteTheTimeAndReturnTheFocus) {
+    open(PracticeLayout::Greek);
+    QTest::mouseClick(child<QWidget>("cmdStart"), Qt::LeftButton);
+    auto* timer = child<QTimer>("Timer1");
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 1000);
+    child<QWidget>("keimeno")->setFocus();
+    EXPECT_TRUE(waitUntil([&] { return text("TimeTxt") == "1"; }, 2500));
+    EXPECT_EQ(QApplication::focusWidget(), picture());
+}
+
+TEST_F(PracticeWindowTest, navigationAndEnd) {
+    open(PracticeLayout::Greek);
+    QTest::mouseClick(child<QWidget>("cmdStart"), Qt::LeftButton);
+    QTest::mouseClick(child<QWidget>("Command1"), Qt::LeftButton);
+    EXPECT_EQ(text("keimeno"), "σ");
+    EXPECT_EQ(text("Ask_from"), "2");
+    QTest::mouseClick(child<QWidget>("Command1"), Qt::LeftButton);
+    QTest::mouseClick(child<QWidget>("Command3"), Qt::LeftButton);
+    EXPECT_EQ(messages, (QStringList{"Πληροφορία: Δεν υπάρχει άλλη άσκηση στο συγκεκριμένο Κεφάλαιο",
+                                     "Πληροφορία: Δεν υπάρχει άλλο Κεφάλαιο"}));
+    EXPECT_FALSE(child<QTimer>("Timer1")->isActive());
+    QTest::mouseClick(child<QWidget>("cmdEnd"), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(PracticeWindowTest, everyShippedExerciseFitsTheExerciseBox) {
+    open(PracticeLayout::Greek);
+    auto* keimeno = child<QLineEdit>("keimeno");
+    const int frame = keimeno->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, keimeno);
+    // QLineEdit keeps 2 px of its own on each side inside the frame.
+    const int room = keimeno->width() - 2 * frame - 4;
+    const QFontMetrics metrics(keimeno->font());
+    int checked = 0;
+    for (const std::int16_t language : {1, 2}) {
+        tutor().language = language;
+        loadLanguage();
+        ASSERT_EQ(lastLoadOutcome().problem, LoadProblem::None);
+        for (int c = 1; c <= kLastChapter; ++c) {
+            for (int e = 1; e <= kLastExercise; ++e) {
+                const auto& t = tutor().lessonText[c][e];
+                if (t.empty()) continue;
+                const QString exercise = QString::fromStdU16String(t);
+                EXPECT_LE(metrics.horizontalAdvance(exercise), room)
+                    << c << "." << e << " " << exercise.toStdString();
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 300);
+}
