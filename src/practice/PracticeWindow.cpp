@@ -88,6 +88,26 @@ const QColor kNavy(0x06, 0x1A, 0x6A);
 const QColor kDarkRed(0x80, 0x00, 0x00);
 const QColor kFrameColour(0x29, 0x33, 0x67);
 
+// Spoken by screen readers: what each finger arrow and each key stands for.
+const std::array<const char*, 10> kFingerNames = {
+    "Μικρό δάχτυλο αριστερού χεριού", "Παράμεσος αριστερού χεριού",
+    "Μέσος αριστερού χεριού",         "Δείκτης αριστερού χεριού",
+    "Αντίχειρας αριστερού χεριού",    "Αντίχειρας δεξιού χεριού",
+    "Δείκτης δεξιού χεριού",          "Μέσος δεξιού χεριού",
+    "Παράμεσος δεξιού χεριού",        "Μικρό δάχτυλο δεξιού χεριού",
+};
+
+QString keyName(const TutorState& state, PracticeLayout layout, int marker) {
+    if (marker == 0) return QStringLiteral("διάστημα");
+    if (marker == kAccentMarker && layout == PracticeLayout::Greek) {
+        return QStringLiteral("πλήκτρο τόνου («;»)");
+    }
+    const QChar legend = marker < static_cast<int>(state.keyOrder.size())
+                             ? QChar(state.keyOrder[static_cast<std::size_t>(marker)])
+                             : QChar();
+    return QStringLiteral("πλήκτρο %1").arg(legend.toUpper());
+}
+
 QString fromView(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -269,6 +289,27 @@ void PracticeWindow::buildControls() {
 
     m_fields = {keimeno, typing, TimeTxt, PrecisionTxt, ButtonTxt,
                 Kef_from, Kef_to, Ask_from, Ask_to, TargetTxt};
+    const std::array<const char*, 10> fieldNames = {
+        "Κείμενο άσκησης",      "Πληκτρολογημένο κείμενο", "Χρόνος σε δευτερόλεπτα",
+        "Ακρίβεια",             "Πλήκτρα ανά λεπτό",       "Τρέχον κεφάλαιο",
+        "Πλήθος κεφαλαίων",     "Τρέχουσα άσκηση",         "Πλήθος ασκήσεων του κεφαλαίου",
+        "Στόχος πλήκτρων ανά λεπτό",
+    };
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        m_fields[i]->setAccessibleName(QString::fromUtf8(fieldNames[i]));
+    }
+    for (int i = 0; i < kFingerCount; ++i) {
+        image1[i]->setAccessibleName(QString::fromUtf8(kFingerNames[i]));
+    }
+    for (int i = 0; i < kMarkerCount; ++i) {
+        QString name = keyName(m_state, l, i);
+        name[0] = name[0].toUpper();
+        pliktra[i]->setAccessibleName(name);
+    }
+    Image3->setAccessibleName(QStringLiteral("Τα δύο χέρια"));
+    Picture1->setAccessibleName(QStringLiteral("Πληκτρολόγιο: πληκτρολογήστε εδώ την άσκηση"));
+    flag_gr->setAccessibleName(QStringLiteral("Ελληνικά"));
+    flag_en->setAccessibleName(QStringLiteral("Αγγλικά"));
     m_focusReturners = {typing, TimeTxt, PrecisionTxt, ButtonTxt, TargetTxt,
                         Kef_from, Kef_to, Ask_from, Ask_to};
     for (QLineEdit* box : m_focusReturners) box->installEventFilter(this);
@@ -308,6 +349,8 @@ void PracticeWindow::Form_Load() {
     for (SvgPicture* marker : pliktra) marker->setVisible(false);
     Timer1->setInterval(1000);
     Timer1->stop();
+    Picture1->setAccessibleDescription(
+        QStringLiteral("Πατήστε «Έναρξη» για να ξεκινήσει η άσκηση."));
 }
 
 void PracticeWindow::showEvent(QShowEvent* event) {
@@ -375,13 +418,37 @@ void PracticeWindow::setText(Field field, std::u16string_view text) {
 }
 
 void PracticeWindow::showFinger(std::u16string_view ch) {
-    const HintList fingers = fingerHint(m_state, ch);
-    for (int i = 0; i < kFingerCount; ++i) image1[i]->setVisible(fingers.contains(i));
+    m_fingers = fingerHint(m_state, ch);
+    for (int i = 0; i < kFingerCount; ++i) image1[i]->setVisible(m_fingers.contains(i));
 }
 
 void PracticeWindow::showKey(std::u16string_view ch) {
     const HintList keys = keyHint(m_state, ch);
     for (int i = 0; i < kMarkerCount; ++i) pliktra[i]->setVisible(keys.contains(i));
+    describeHints(ch, keys);
+}
+
+void PracticeWindow::describeHints(std::u16string_view ch, const HintList& keys) {
+    // What the pictures show, in words, for a screen reader following the focus.
+    if (ch.empty()) {
+        Picture1->setAccessibleDescription(QStringLiteral("Δεν υπάρχει επόμενος χαρακτήρας."));
+        return;
+    }
+    QString description = ch == u" " ? QStringLiteral("Επόμενο: διάστημα.")
+                                      : QStringLiteral("Επόμενο: «%1».").arg(fromView(ch));
+    QStringList fingers;
+    for (const int finger : m_fingers) fingers << QString::fromUtf8(kFingerNames[finger]);
+    if (!fingers.isEmpty()) {
+        description += QStringLiteral(" Δάχτυλο: %1.").arg(fingers.join(QStringLiteral(" ή ")));
+    }
+    QStringList names;
+    for (const int key : keys) names << keyName(m_state, m_layout, key);
+    if (keys.count == 2) {
+        description += QStringLiteral(" Πατήστε πρώτα %1 και μετά %2.").arg(names[1], names[0]);
+    } else if (!names.isEmpty()) {
+        description += QStringLiteral(" Πατήστε %1.").arg(names[0]);
+    }
+    Picture1->setAccessibleDescription(description);
 }
 
 void PracticeWindow::focusKeyboard() { Picture1->setFocus(Qt::OtherFocusReason); }

@@ -12,6 +12,7 @@
 
 #include "practice/PracticeEngine.h"
 #include "practice/PracticeView.h"
+#include "tutor/Hints.h"
 
 class QGroupBox;
 class QLabel;
@@ -69,6 +70,7 @@ private:
     void buildControls();
     void setTabOrder();
     void Form_Load();
+    void describeHints(std::u16string_view ch, const HintList& keys);
 
     PracticeLayout m_layout;
     TutorState& m_state;
@@ -104,6 +106,7 @@ private:
     // The boxes that hand the focus straight on to the keyboard picture.
     std::array<QLineEdit*, 9> m_focusReturners{};
     std::array<QLineEdit*, 10> m_fields{};  // indexed by Field
+    HintList m_fingers;  // the arrows shown, for the spoken description
 };
 
 }  // namespace daktylo

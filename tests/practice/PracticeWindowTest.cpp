@@ -175,6 +175,24 @@ TEST_F(PracticeWindowTest, controlsOfBothLayouts_placeTextTooltipAfterLoading) {
     }
 }
 
+TEST_F(PracticeWindowTest, everythingShownHasAGreekAccessibleName) {
+    open(PracticeLayout::Greek);
+    EXPECT_EQ(child<QWidget>("keimeno")->accessibleName(), "Κείμενο άσκησης");
+    EXPECT_EQ(child<QWidget>("PrecisionTxt")->accessibleName(), "Ακρίβεια");
+    EXPECT_EQ(child<QWidget>("image1_6")->accessibleName(), "Δείκτης δεξιού χεριού");
+    EXPECT_EQ(child<QWidget>("pliktra_27")->accessibleName(), "Πλήκτρο τόνου («;»)");
+    EXPECT_EQ(child<QWidget>("pliktra_1")->accessibleName(), "Πλήκτρο Α");
+    const QList<QWidget*> all = window->findChildren<QWidget*>();
+    for (QWidget* w : all) {
+        const bool showsSomething = qobject_cast<QLineEdit*>(w) || w->objectName() == "Picture1" ||
+                                    w->objectName().startsWith("image1") ||
+                                    w->objectName().startsWith("pliktra");
+        if (showsSomething && w->objectName() != "HideTxt") {
+            EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+        }
+    }
+}
+
 TEST_F(PracticeWindowTest, windowStyles_greekFixedDialogEnglishSizable) {
     open(PracticeLayout::Greek);
     EXPECT_EQ(window->minimumSize(), QSize(640, 480));
@@ -241,8 +259,14 @@ TEST_F(PracticeWindowTest, typing_lettersComposedVowelsRefusedKeysAndTheEnd) {
     EXPECT_EQ(text("Ask_to"), "2");
     EXPECT_EQ(text("TargetTxt"), "80");
 
+    EXPECT_EQ(picture()->accessibleDescription(),
+              "Επόμενο: «α». Δάχτυλο: Μικρό δάχτυλο αριστερού χεριού. Πατήστε πλήκτρο Α.");
+
     typeKey(QStringLiteral("α"));
     EXPECT_EQ(text("typing"), "α");
+    EXPECT_EQ(picture()->accessibleDescription(),
+              "Επόμενο: «ά». Δάχτυλο: Μικρό δάχτυλο αριστερού χεριού. "
+              "Πατήστε πρώτα πλήκτρο τόνου («;») και μετά πλήκτρο Α.");
     EXPECT_EQ(visible("image1", 10), (std::vector<int>{0}));
     EXPECT_EQ(visible("pliktra", 28), (std::vector<int>{1, 27})) << "ά: the vowel and the accent key";
 
@@ -261,6 +285,9 @@ TEST_F(PracticeWindowTest, typing_lettersComposedVowelsRefusedKeysAndTheEnd) {
     EXPECT_EQ(text("typing"), "αά");
     EXPECT_EQ(visible("image1", 10), (std::vector<int>{4, 5}));
     EXPECT_EQ(visible("pliktra", 28), (std::vector<int>{0}));
+    EXPECT_EQ(picture()->accessibleDescription(),
+              "Επόμενο: διάστημα. Δάχτυλο: Αντίχειρας αριστερού χεριού ή Αντίχειρας δεξιού "
+              "χεριού. Πατήστε διάστημα.");
 
     typeKey(QStringLiteral(" "));
     EXPECT_EQ(visible("image1", 10), (std::vector<int>{0}));
@@ -272,6 +299,7 @@ TEST_F(PracticeWindowTest, typing_lettersComposedVowelsRefusedKeysAndTheEnd) {
     EXPECT_EQ(messages, QStringList{"Πληροφορία: Τέλος άσκησης"});
     EXPECT_TRUE(visible("image1", 10).empty());
     EXPECT_TRUE(visible("pliktra", 28).empty());
+    EXPECT_EQ(picture()->accessibleDescription(), "Δεν υπάρχει επόμενος χαρακτήρας.");
     EXPECT_FALSE(child<QTimer>("Timer1")->isActive());
     EXPECT_EQ(window->engine().hits(), 4);
 
