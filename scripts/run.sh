@@ -7,6 +7,5 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build > /dev/null
 cmake --build build -j "$(nproc)"
 
-# The windows are not there yet: show the lessons as the tutor loads them.
-echo "Τα παράθυρα του δακτυλογράφου δεν υπάρχουν ακόμη· τα μαθήματα όπως φορτώνονται:"
-build/bin/daktylo-lessons build/bin/velkano.dat build/bin/velkanox.dat
+# The tutor opens on its main window; without a display it says so in one line.
+exec build/bin/daktylo

@@ -1,17 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 
-#include "practice/PracticeWindow.h"
+#include <cstdio>
+
+#include "shell/frmmain.h"
+#include "toolkit/DisplayCheck.h"
 #include "toolkit/Toolkit.h"
 #include "tutor/genDecls.h"
 
 int main(int argc, char** argv) {
+    if (!daktylo::toolkit::displayAvailable()) {
+        std::fputs(
+            "daktylo: δεν βρέθηκε οθόνη γραφικών (DISPLAY ή WAYLAND_DISPLAY)· το πρόγραμμα "
+            "ανοίγει μόνο σε γραφικό περιβάλλον.\n",
+            stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
+    // The main window hides itself while a child window runs, so closing that
+    // child may close the last visible window: the program ends only with
+    // the main window.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("internal.daktylo.Daktylo"));
     daktylo::toolkit::installFontSubstitutions();
-    // Until the main window exists, start straight on the Greek practice window.
     daktylo::setMainWindowRunner([] {
-        daktylo::PracticeWindow window(daktylo::PracticeLayout::Greek, daktylo::tutor());
-        daktylo::toolkit::showModal(&window);
+        daktylo::frmmain window;
+        window.showModally();
     });
     daktylo::startUp();
     return 0;

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 
@@ -55,6 +56,8 @@ void showMessage(QWidget* parent, const QString& text, const QString& title) {
     }
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("messageBox"));
+    // Greek capitals, as on every other OK button of the tutor.
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("ΟΚ"));
     box.exec();
 }
 

@@ -1,0 +1,257 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/frmmain.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDate>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLayout>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "practice/PracticeWindow.h"
+#include "shell/LessonProblem.h"
+#include "shell/frmAbout.h"
+#include "shell/frmSetup.h"
+#include "toolkit/SvgPicture.h"
+#include "toolkit/Toolkit.h"
+#include "tutor/genDecls.h"
+
+namespace daktylo {
+
+namespace {
+
+constexpr int kClientWidth = 640;
+constexpr int kClientHeight = 480;
+constexpr int kToolbarHeight = 44;
+constexpr int kStatusBarHeight = 25;
+
+const QString kTitle = QStringLiteral("Μαθαίνοντας   πληκτρολόγηση   στο PC");
+const QString kNote = QStringLiteral("daktylo: ελεύθερο λογισμικό, δωρεάν για όλους");
+
+QLabel* label(QWidget* parent, const char* name, QRect place, const QString& text,
+              const QColor& colour, const QFont& font, bool wraps) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(place);
+    l->setFont(font);
+    l->setWordWrap(wraps);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette palette = l->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    l->setPalette(palette);
+    return l;
+}
+
+QLabel* panel(const char* name, const QString& text) {
+    auto* p = new QLabel(text);
+    p->setObjectName(QString::fromLatin1(name));
+    p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    p->setIndent(3);
+    return p;
+}
+
+}  // namespace
+
+frmmain::frmmain(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("frmmain"));
+    setWindowTitle(QStringLiteral("Πληκτρολόγηση"));
+    setWindowIcon(QIcon(QStringLiteral(":/icon-app.svg")));
+    // A fixed frame with only a close box, yet a window of its own in the taskbar.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    buildControls();
+    buildMenu();
+    // The client area is 640 × 480 below the menu bar, whatever its height.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
+    toolkit::centreOnScreen(this);
+}
+
+frmmain::~frmmain() = default;
+
+void frmmain::buildControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(kClientWidth, kClientHeight);
+    setCentralWidget(client);
+
+    // Bottom of the drawing order first: every later sibling lies above.
+    auto* background = new toolkit::SvgPicture(QStringLiteral(":/background.svg"),
+                                               toolkit::SvgPicture::Fit::NaturalSize, client);
+    background->setObjectName(QStringLiteral("background"));
+    background->setGeometry(0, 0, kClientWidth, kClientHeight);
+
+    const QFont titleFont = toolkit::legacyFont(QStringLiteral("MS Sans Serif"), 18);
+    const QFont noteFont = toolkit::legacyFont(QStringLiteral("MS Sans Serif"), 9.75);
+    // The grey copy over the white one, two pixels to its right: the white
+    // shows as a thin edge on the left of every stroke.
+    label(client, "Label1", QRect(51, 157, 488, 66), kTitle, Qt::white, titleFont, false);
+    label(client, "Label2", QRect(53, 157, 488, 66), kTitle, QColor(128, 128, 128), titleFont,
+          false);
+    label(client, "Label3", QRect(137, 259, 371, 45),
+          QStringLiteral("Το πληκτρολόγιο αλλάζει από Αγγλικά σε Ελληνικά και αντίστροφα με "
+                         "αριστερό  Alt και Shift"),
+          Qt::white, noteFont, true);
+    label(client, "Label6", QRect(136, 232, 139, 27), QStringLiteral("Μην ξεχνάτε:"),
+          QColor(255, 255, 0), client->font(), false);
+    label(client, "Label7", QRect(140, 315, 383, 63),
+          QStringLiteral("Ο τόνος μπαίνει χρησιμοποιώντας πρώτα το πλήκτρο ; που βρίσκεται "
+                         "δίπλα στο λ και πατώντας στη συνέχεια το συγκεκριμένο φωνήεν."),
+          Qt::white, noteFont, true);
+
+    buildStatusBar(client);
+    buildToolbar(client);
+}
+
+void frmmain::buildMenu() {
+    QMenuBar* bar = new QMenuBar(this);
+    bar->setObjectName(QStringLiteral("menuBar"));
+    setMenuBar(bar);
+
+    nArxeio = bar->addMenu(QStringLiteral("Αρχείο"));
+    nArxeio->setObjectName(QStringLiteral("nArxeio"));
+    nLesson = nArxeio->addAction(QStringLiteral("Μαθήματα"));
+    nLesson->setObjectName(QStringLiteral("nLesson"));
+    nAskeiseis = nArxeio->addAction(QStringLiteral("Παράμετροι"));
+    nAskeiseis->setObjectName(QStringLiteral("nAskeiseis"));
+    mmm = nArxeio->addSeparator();
+    mmm->setObjectName(QStringLiteral("mmm"));
+    nExit = nArxeio->addAction(QStringLiteral("Έξοδος"));
+    nExit->setObjectName(QStringLiteral("nExit"));
+
+    aaa = bar->addMenu(QStringLiteral("Περί"));
+    aaa->setObjectName(QStringLiteral("aaa"));
+    nAbout = aaa->addAction(QStringLiteral("Περί"));
+    nAbout->setObjectName(QStringLiteral("nAbout"));
+
+    connect(nLesson, &QAction::triggered, this, &frmmain::nLesson_Click);
+    connect(nAskeiseis, &QAction::triggered, this, &frmmain::nAskeiseis_Click);
+    connect(nExit, &QAction::triggered, this, &frmmain::nExit_Click);
+    connect(nAbout, &QAction::triggered, this, &frmmain::nAbout_Click);
+}
+
+void frmmain::buildToolbar(QWidget* client) {
+    Toolbar1 = new QToolBar(client);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setGeometry(0, 0, kClientWidth, kToolbarHeight);
+    Toolbar1->setMovable(false);
+    Toolbar1->setFloatable(false);
+    Toolbar1->setIconSize(QSize(32, 32));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // The dialog colour of a toolbar, not the dark blue behind it.
+    Toolbar1->setAutoFillBackground(true);
+
+    struct Button {
+        const char* key;
+        const char* icon;
+        QString toolTip;
+    };
+    const Button buttons[] = {
+        {"nMain", ":/tool-practice.svg", QStringLiteral("Πληκτρολόγηση")},
+        {"nSetup", ":/tool-settings.svg", QStringLiteral("Παράμετροι")},
+        // Without the accent, unlike the menu item.
+        {"nExit", ":/tool-exit.svg", QStringLiteral("Εξοδος")},
+    };
+    for (const Button& b : buttons) {
+        QAction* action = Toolbar1->addAction(QIcon(QString::fromLatin1(b.icon)), QString());
+        // The key travels with the button, as Button.Key does for ButtonClick.
+        action->setData(QString::fromLatin1(b.key));
+        action->setToolTip(b.toolTip);
+    }
+    connect(Toolbar1, &QToolBar::actionTriggered, this, &frmmain::Toolbar1_ButtonClick);
+}
+
+void frmmain::buildStatusBar(QWidget* client) {
+    StatusBar1 = new QStatusBar(client);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setGeometry(0, kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight);
+    StatusBar1->setSizeGripEnabled(false);
+    // Without a size grip the last panel would touch the window's edge.
+    StatusBar1->setContentsMargins(0, 0, 2, 0);
+    StatusBar1->setAutoFillBackground(true);
+
+    QLabel* note = panel("Panel1", kNote);
+    note->setToolTip(kNote);
+    note->setFixedWidth(263);
+    QLabel* empty = panel("Panel2", QString());
+    QLabel* date =
+        panel("Panel3", QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    date->setFixedWidth(96);
+    StatusBar1->addWidget(note);
+    StatusBar1->addWidget(empty, 1);
+    StatusBar1->addPermanentWidget(date);
+}
+
+void frmmain::showModally() {
+    QEventLoop loop;
+    m_loop = &loop;
+    m_ended = false;
+    show();
+    // startUp has just loaded the Greek lessons.
+    tellAboutLessonProblem(this);
+    if (!m_ended) loop.exec();
+    m_loop = nullptr;
+}
+
+void frmmain::nLesson_Click() { startPractice(); }
+void frmmain::nAskeiseis_Click() { openSettings(); }
+// The menu item ends the program like the toolbar button with the same key.
+void frmmain::nExit_Click() { exitProgram(); }
+void frmmain::nAbout_Click() { openAbout(); }
+
+void frmmain::Toolbar1_ButtonClick(QAction* Button) {
+    const QString key = Button ? Button->data().toString() : QString();
+    if (key == QLatin1String("nMain")) {
+        startPractice();
+    } else if (key == QLatin1String("nSetup")) {
+        openSettings();
+    } else if (key == QLatin1String("nExit")) {
+        exitProgram();
+    }
+}
+
+template <typename Child, typename... Args>
+void frmmain::runChild(Args&&... args) {
+    const QPoint where = pos();
+    hide();
+    {
+        Child child(std::forward<Args>(args)...);
+        toolkit::showModal(&child);
+    }
+    move(where);
+    show();
+}
+
+void frmmain::startPractice() {
+    TutorState& state = tutor();
+    state.curAsk = 1;
+    state.curKef = 1;
+    // Created without a parent: the English window has its own taskbar entry.
+    runChild<PracticeWindow>(state.language == 1 ? PracticeLayout::Greek : PracticeLayout::English,
+                             state);
+}
+
+void frmmain::openSettings() { runChild<frmSetup>(); }
+
+void frmmain::openAbout() { runChild<frmAbout>(); }
+
+void frmmain::exitProgram() {
+    // At once and without a question: nothing is saved.
+    m_ended = true;
+    hide();
+    if (m_loop) m_loop->quit();
+}
+
+void frmmain::closeEvent(QCloseEvent* event) {
+    m_ended = true;
+    if (m_loop) m_loop->quit();
+    QMainWindow::closeEvent(event);
+}
+
+}  // namespace daktylo

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The main window: the program opens on it and returns to it. Its commands
+// hide it, run one child window modally (practice, settings or about) and
+// show it again; the program ends when it is closed or through the
+// toolbar's exit button.
+#pragma once
+
+#include <QMainWindow>
+
+class QAction;
+class QEventLoop;
+class QLabel;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+
+namespace daktylo {
+
+class frmmain final : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit frmmain(QWidget* parent = nullptr);
+    ~frmmain() override;
+
+    // startUp's "show modally": returns when the learner has closed the
+    // window or chosen exit. Tells the learner first if the lessons loaded
+    // just before could not be read.
+    void showModally();
+
+    // The handlers, named after their control and event.
+    void nLesson_Click();
+    void nAskeiseis_Click();
+    void nExit_Click();
+    void nAbout_Click();
+    void Toolbar1_ButtonClick(QAction* Button);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenu();
+    void buildToolbar(QWidget* client);
+    void buildStatusBar(QWidget* client);
+
+    void startPractice();
+    void openSettings();
+    void openAbout();
+    void exitProgram();
+    // Hides this window while `child` runs modally, then comes back where it was.
+    template <typename Child, typename... Args>
+    void runChild(Args&&... args);
+
+    QEventLoop* m_loop = nullptr;
+    bool m_ended = false;
+
+    QToolBar* Toolbar1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QMenu* nArxeio = nullptr;
+    QMenu* aaa = nullptr;
+    QAction* nLesson = nullptr;
+    QAction* nAskeiseis = nullptr;
+    QAction* mmm = nullptr;
+    QAction* nExit = nullptr;
+    QAction* nAbout = nullptr;
+};
+
+}  // namespace daktylo

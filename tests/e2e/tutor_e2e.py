@@ -1,0 +1,383 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The real tutor, end to end, under a private Xvfb with real X key events.
+
+A learner's session: practice from the menu on the Greek layout (the first
+exercise with one wrong key, then an exercise with accented vowels typed
+through the accent key), the end-of-exercise message answered with Enter,
+English chosen in the settings, an English exercise on the US layout, and
+exit from the toolbar; the program must end with status 0.
+
+Without a window manager there is no frame: a window's geometry from xdotool
+is its client area, and clicks are placed relative to it.
+
+    tutor_e2e.py session    --daktylo PATH --lessons-tool PATH
+    tutor_e2e.py no-display --daktylo PATH
+"""
+
+import argparse
+import os
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unicodedata
+
+SKIP = 77  # CTest's SKIP_RETURN_CODE for this test
+
+MAIN_TITLE = "Πληκτρολόγηση"
+PRACTICE_TITLE = " Πληκτρολόγηση -    Μ Α Θ Η Μ Α Τ Α "
+SETUP_TITLE = "Ρύθμιση Παραμέτρων"
+MESSAGE_TITLE = "Πληροφορία"
+
+# Client-area centres of the controls the learner clicks.
+PRACTICE_BUTTONS = {
+    # control: (Greek window, English window)
+    "cmdStart": ((67, 367), (64, 368)),
+    "cmdEnd": ((178, 368), (175, 369)),
+    "Command1": ((66, 398), (63, 399)),  # next exercise
+    "Command3": ((65, 428), (62, 429)),  # next chapter
+}
+SETUP_OPTION2 = (44 + 26 + 30, 29 + 56 + 9)  # on the caption "Αγγλικά"
+SETUP_STOXOS = (225 + 35, 163 + 15)
+SETUP_OK = (314 + 48, 283 + 12)
+# The toolbar's three buttons lie side by side from the left edge of the
+# client area, below the menu bar; these are their centres.
+TOOLBAR_X = {"nMain": 24, "nSetup": 66, "nExit": 108}
+TOOLBAR_Y = 22
+
+KEYSYMS = {
+    " ": "space", ",": "comma", ".": "period", ";": "semicolon", ":": "colon",
+    "!": "exclam", "?": "question", "'": "apostrophe", "-": "minus", "/": "slash",
+    "ς": "Greek_finalsmallsigma",
+}
+GREEK_NAMES = {
+    "α": "alpha", "β": "beta", "γ": "gamma", "δ": "delta", "ε": "epsilon", "ζ": "zeta",
+    "η": "eta", "θ": "theta", "ι": "iota", "κ": "kappa", "λ": "lamda", "μ": "mu", "ν": "nu",
+    "ξ": "xi", "ο": "omicron", "π": "pi", "ρ": "rho", "σ": "sigma", "τ": "tau",
+    "υ": "upsilon", "φ": "phi", "χ": "chi", "ψ": "psi", "ω": "omega",
+}
+
+
+class Failure(Exception):
+    pass
+
+
+def keys_for(text):
+    """The X keys that type `text`: an accented vowel is the accent key, then the vowel."""
+    keys = []
+    for ch in text:
+        if ch in KEYSYMS:
+            keys.append(KEYSYMS[ch])
+            continue
+        base, *marks = unicodedata.normalize("NFD", ch)
+        if marks == ["\u0301"]:
+            keys.append("dead_acute")
+        elif marks:
+            raise ValueError(f"no key sequence for {ch!r}")
+        if base.lower() in GREEK_NAMES:
+            name = "Greek_" + GREEK_NAMES[base.lower()]
+            keys.append(name.upper().replace("GREEK_", "Greek_") if base.isupper() else name)
+        elif base.isascii() and base.isalnum():
+            keys.append(base)
+        else:
+            raise ValueError(f"no key sequence for {ch!r}")
+    return keys
+
+
+def wrong_character(expected, greek):
+    return next(c for c in ("ωψ" if greek else "qz") if c != expected)
+
+
+def exercises(lessons_tool, path):
+    """(chapter, exercise, text) as the tutor loads them."""
+    out = subprocess.run([lessons_tool, path], check=True, capture_output=True, text=True).stdout
+    found = []
+    for line in out.splitlines():
+        place, sep, text = line.partition("\t")
+        if sep and "." in place:
+            chapter, exercise = place.split(".")
+            found.append((int(chapter), int(exercise), text))
+    if not found:
+        raise Failure(f"no exercise in {path}")
+    return found
+
+
+def typable(text):
+    try:
+        keys_for(text)
+        return True
+    except ValueError:
+        return False
+
+
+class Desktop:
+    """A private X server and the tools that drive it."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
+             "-screen", "0", "1024x768x24"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        os.close(write_end)
+        # The server writes the number and then a line feed; closing our end
+        # before the line feed has arrived would kill it.
+        received = b""
+        deadline = time.monotonic() + 15
+        while not received.endswith(b"\n") and time.monotonic() < deadline:
+            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+            chunk = os.read(read_end, 32) if ready else b""
+            if not chunk:
+                break
+            received += chunk
+        os.close(read_end)
+        number = received.decode().strip() if received.endswith(b"\n") else ""
+        if not number:
+            self.xvfb.kill()
+            raise Failure("Xvfb did not start: " + self.xvfb.stderr.read().decode(errors="replace"))
+        self.env = {k: v for k, v in os.environ.items()
+                    if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        self.env["DISPLAY"] = ":" + number
+        self.env.setdefault("LANG", "C.UTF-8")
+        self.env["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="daktylo-e2e-")
+
+    def close(self):
+        self.xvfb.terminate()
+        try:
+            self.xvfb.wait(5)
+        except subprocess.TimeoutExpired:
+            self.xvfb.kill()
+        shutil.rmtree(self.env["XDG_RUNTIME_DIR"], ignore_errors=True)
+
+    def run(self, *args):
+        result = subprocess.run(list(args), env=self.env, capture_output=True, text=True,
+                                errors="replace", timeout=20)
+        return result.stdout
+
+    def layout(self, name):
+        self.run("setxkbmap", name)
+
+    def xdotool(self, *args):
+        return self.run("xdotool", *args)
+
+
+class Tutor:
+    def __init__(self, desktop, executable):
+        self.desktop = desktop
+        self.output = tempfile.TemporaryFile()
+        self.process = subprocess.Popen([executable], env=desktop.env,
+                                        stdout=self.output, stderr=subprocess.STDOUT)
+
+    def windows(self):
+        """The visible windows of the tutor: {id: (name, x, y, width, height)}."""
+        if self.process.poll() is not None:
+            raise Failure(f"the tutor ended early with status {self.process.returncode}:\n"
+                          + self.printed())
+        ids = self.desktop.xdotool("search", "--onlyvisible", "--pid", str(self.process.pid))
+        found = {}
+        for wid in ids.split():
+            name = self.desktop.xdotool("getwindowname", wid).rstrip("\n")
+            geometry = self.desktop.xdotool("getwindowgeometry", "--shell", wid)
+            values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
+            if "X" in values:
+                found[wid] = (name, int(values["X"]), int(values["Y"]),
+                              int(values["WIDTH"]), int(values["HEIGHT"]))
+        return found
+
+    def wait_for(self, title, timeout=10.0):
+        """The one visible window with this exact title."""
+        deadline = time.monotonic() + timeout
+        while True:
+            matches = [(wid, w) for wid, w in self.windows().items() if w[0] == title]
+            if matches:
+                return matches[0]
+            if time.monotonic() > deadline:
+                raise Failure(f"no window {title!r}; visible: {self.describe()}")
+            time.sleep(0.05)
+
+    def wait_gone(self, wid, timeout=10.0):
+        deadline = time.monotonic() + timeout
+        while wid in self.windows():
+            if time.monotonic() > deadline:
+                raise Failure(f"window {wid} still open; visible: {self.describe()}")
+            time.sleep(0.05)
+
+    def describe(self):
+        try:
+            return [w[0] for w in self.windows().values()]
+        except Failure as failure:
+            return str(failure)
+
+    def click(self, window, point):
+        wid, _ = window
+        self.desktop.xdotool("mousemove", "--window", wid, str(point[0]), str(point[1]))
+        self.desktop.xdotool("click", "1")
+
+    def focus(self, window):
+        self.desktop.xdotool("windowfocus", "--sync", window[0])
+
+    def type_keys(self, keys):
+        self.desktop.xdotool("key", "--delay", "15", *keys)
+
+    def answer_message(self):
+        box = self.wait_for(MESSAGE_TITLE)
+        self.focus(box)
+        self.type_keys(["Return"])
+        self.wait_gone(box[0])
+
+    def printed(self):
+        self.output.seek(0)
+        return self.output.read().decode(errors="replace")
+
+    def end(self, timeout=10.0):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("the tutor did not end")
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def practise(tutor, practice, greek, moves, text):
+    """Starts, moves to the exercise, types it with one wrong key, answers the end."""
+    column = 0 if greek else 1
+    tutor.click(practice, PRACTICE_BUTTONS["cmdStart"][column])
+    for button, count in moves:
+        for _ in range(count):
+            tutor.click(practice, PRACTICE_BUTTONS[button][column])
+            time.sleep(0.02)
+    # The wrong key comes after the whole first character (an accented one
+    # takes two keys) and differs from the second.
+    typed = keys_for(text[0]) + keys_for(wrong_character(text[1], greek)) + keys_for(text[1:])
+    tutor.focus(practice)
+    tutor.type_keys(typed)
+    # Shown only once the last character has been accepted.
+    tutor.answer_message()
+    tutor.click(practice, PRACTICE_BUTTONS["cmdEnd"][column])
+    tutor.wait_gone(practice[0])
+
+
+def session(args):
+    folder = os.path.dirname(os.path.abspath(args.daktylo))
+    greek = exercises(args.lessons_tool, os.path.join(folder, "velkano.dat"))
+    english = exercises(args.lessons_tool, os.path.join(folder, "velkanox.dat"))
+    first = greek[0]
+    if (first[0], first[1]) != (1, 1) or not typable(first[2]):
+        raise Failure(f"unexpected first Greek exercise {first}")
+    accented = next((e for e in greek if typable(e[2]) and e[1] == 1 and
+                     any(unicodedata.normalize("NFD", c) != c for c in e[2])), None)
+    if accented is None:
+        raise Failure("no Greek chapter opens with an accented exercise")
+    english_first = english[0]
+
+    desktop = Desktop()
+    tutor = None
+    try:
+        desktop.layout("gr")
+        tutor = Tutor(desktop, args.daktylo)
+        main = tutor.wait_for(MAIN_TITLE)
+        menu_height = main[1][4] - 480
+        if not 0 < menu_height < 60:
+            raise Failure(f"main window of unexpected size {main[1][3:]}")
+        toolbar = {key: (x, menu_height + TOOLBAR_Y) for key, x in TOOLBAR_X.items()}
+
+        # "Αρχείο", then its first item "Μαθήματα" in the menu that drops down.
+        tutor.click(main, (25, menu_height // 2))
+        deadline = time.monotonic() + 10
+        while True:
+            popups = [(wid, w) for wid, w in tutor.windows().items()
+                      if wid != main[0] and abs(w[2] - (main[1][2] + menu_height)) <= 6]
+            if popups:
+                break
+            if time.monotonic() > deadline:
+                raise Failure("the menu did not open")
+            time.sleep(0.05)
+        tutor.click(popups[0], (40, 10))
+        practice = tutor.wait_for(PRACTICE_TITLE)
+        if main[0] in tutor.windows():
+            raise Failure("the main window stays visible during practice")
+
+        print(f"Greek {first[0]}.{first[1]}: {first[2]}")
+        practise(tutor, practice, True, [], first[2])
+        main_again = tutor.wait_for(MAIN_TITLE)
+        if main_again[1][1:3] != main[1][1:3]:
+            raise Failure(f"main window moved from {main[1][1:3]} to {main_again[1][1:3]}")
+
+        # The keyboard button opens practice again, at chapter 1: moving on to
+        # the accented exercise takes chapter - 1 clicks of ">>".
+        tutor.click(main, toolbar["nMain"])
+        practice = tutor.wait_for(PRACTICE_TITLE)
+        print(f"Greek {accented[0]}.{accented[1]}: {accented[2]}")
+        practise(tutor, practice, True, [("Command3", accented[0] - 1)], accented[2])
+        main = tutor.wait_for(MAIN_TITLE)
+
+        # Settings from the toolbar: English and a target typed on the keyboard.
+        tutor.click(main, toolbar["nSetup"])
+        setup = tutor.wait_for(SETUP_TITLE)
+        if main[0] in tutor.windows():
+            raise Failure("the main window stays visible during the settings")
+        tutor.click(setup, SETUP_OPTION2)
+        tutor.click(setup, SETUP_STOXOS)
+        tutor.type_keys(["End", "BackSpace", "BackSpace", "BackSpace", "9", "5"])
+        tutor.click(setup, SETUP_OK)
+        tutor.wait_gone(setup[0])
+        main = tutor.wait_for(MAIN_TITLE)
+
+        desktop.layout("us")
+        tutor.click(main, toolbar["nMain"])
+        practice = tutor.wait_for(PRACTICE_TITLE)
+        print(f"English {english_first[0]}.{english_first[1]}: {english_first[2]}")
+        practise(tutor, practice, False, [], english_first[2])
+        main = tutor.wait_for(MAIN_TITLE)
+
+        tutor.click(main, toolbar["nExit"])
+        status = tutor.end()
+        if status != 0:
+            raise Failure(f"the tutor ended with status {status}:\n{tutor.printed()}")
+        print("the tutor ended with status 0")
+    finally:
+        if tutor:
+            tutor.kill()
+        desktop.close()
+
+
+def no_display(args):
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    cases = [("no DISPLAY", env), ("a DISPLAY without a server", {**env, "DISPLAY": ":64999"})]
+    for name, case_env in cases:
+        result = subprocess.run([args.daktylo], env=case_env, capture_output=True, text=True,
+                                errors="replace", timeout=30)
+        lines = result.stderr.splitlines()
+        if result.returncode == 0 or len(lines) != 1 or "οθόνη" not in lines[0]:
+            raise Failure(f"{name}: status {result.returncode}, stderr {result.stderr!r}")
+        print(f"{name}: {lines[0]}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("what", choices=["session", "no-display"])
+    parser.add_argument("--daktylo", required=True)
+    parser.add_argument("--lessons-tool")
+    args = parser.parse_args()
+    if args.what == "session":
+        missing = [t for t in ("Xvfb", "xdotool", "setxkbmap") if not shutil.which(t)]
+        if missing:
+            print("skipped: missing " + ", ".join(missing), file=sys.stderr)
+            return SKIP
+    try:
+        (session if args.what == "session" else no_display)(args)
+    except Failure as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
