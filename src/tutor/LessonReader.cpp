@@ -89,8 +89,11 @@ void LessonReader::feed(std::string_view bytes) {
     for (std::size_t i = start; i < bytes.size(); ++i) {
         if (bytes[i] != '\r') continue;
         const std::string_view part = bytes.substr(start, i - start);
-        if (m_lineLength + static_cast<long>(part.size()) <= kMaxLineLength + 1) {
-            m_line.append(part);
+        // Kept up to the limit as below, so that what is known of a line does
+        // not depend on where the pieces of the file were cut.
+        if (m_lineLength <= kMaxLineLength + 1) {
+            m_line.append(part.substr(0, std::min<std::size_t>(part.size(),
+                                                               kMaxLineLength + 1 - m_lineLength)));
         }
         m_lineLength += static_cast<long>(part.size());
         endLine();

@@ -109,6 +109,8 @@ struct ReaderCase {
     int maxKef;
     int maxAsk;
 };
+// By name: gtest would otherwise dump its raw bytes, uninitialised ones included.
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
 
 class LessonReaderCases : public ::testing::TestWithParam<ReaderCase> {};
 
