@@ -9,9 +9,12 @@ packages=(
     googletest libgtest-dev
     xvfb xauth xdotool x11-xkb-utils x11-utils
     python3
+    librsvg2-bin
 )
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(valgrind)
+    packages+=(valgrind dbus at-spi2-core python3-pyatspi)
+elif [[ "${1:-}" == "--package" ]]; then
+    packages+=(dpkg-dev desktop-file-utils appstream strace file man-db dbus at-spi2-core python3-pyatspi)
 fi
 
 missing=()

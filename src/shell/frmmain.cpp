@@ -139,6 +139,7 @@ void frmmain::buildMenu() {
 void frmmain::buildToolbar(QWidget* client) {
     Toolbar1 = new QToolBar(client);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setAccessibleName(QStringLiteral("Γραμμή εργαλείων"));
     Toolbar1->setGeometry(0, 0, kClientWidth, kToolbarHeight);
     Toolbar1->setMovable(false);
     Toolbar1->setFloatable(false);
@@ -159,7 +160,8 @@ void frmmain::buildToolbar(QWidget* client) {
         {"nExit", ":/tool-exit.svg", QStringLiteral("Εξοδος")},
     };
     for (const Button& b : buttons) {
-        QAction* action = Toolbar1->addAction(QIcon(QString::fromLatin1(b.icon)), QString());
+        // The text is never drawn (icons only) but names the button for screen readers.
+        QAction* action = Toolbar1->addAction(QIcon(QString::fromLatin1(b.icon)), b.toolTip);
         // The key travels with the button, as Button.Key does for ButtonClick.
         action->setData(QString::fromLatin1(b.key));
         action->setToolTip(b.toolTip);
@@ -170,6 +172,7 @@ void frmmain::buildToolbar(QWidget* client) {
 void frmmain::buildStatusBar(QWidget* client) {
     StatusBar1 = new QStatusBar(client);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setAccessibleName(QStringLiteral("Γραμμή κατάστασης"));
     StatusBar1->setGeometry(0, kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight);
     StatusBar1->setSizeGripEnabled(false);
     // Without a size grip the last panel would touch the window's edge.
