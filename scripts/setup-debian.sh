@@ -1,5 +1,10 @@
 #!/usr/bin/env bash
-# Installs what daktylo needs to build, run and test on Debian 12, when it is missing.
+# Installs what daktylo needs to build, run and test on Debian 12, when it is
+# missing. One optional mode adds what a further step needs:
+#   --test     the test suite (Valgrind, the accessibility bus)
+#   --package  building, validating and installing the Debian package
+#   --fuzz     the libFuzzer build (clang)
+#   --bench    the benchmark (Google Benchmark, xcb damage, callgrind)
 set -euo pipefail
 
 packages=(
@@ -15,6 +20,10 @@ if [[ "${1:-}" == "--test" ]]; then
     packages+=(valgrind dbus at-spi2-core python3-pyatspi)
 elif [[ "${1:-}" == "--package" ]]; then
     packages+=(dpkg-dev desktop-file-utils appstream strace file man-db dbus at-spi2-core python3-pyatspi)
+elif [[ "${1:-}" == "--fuzz" ]]; then
+    packages+=(clang-14 libclang-rt-14-dev)
+elif [[ "${1:-}" == "--bench" ]]; then
+    packages+=(libbenchmark-dev libxcb1-dev libxcb-damage0-dev util-linux valgrind)
 fi
 
 missing=()
