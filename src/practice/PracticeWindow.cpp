@@ -412,7 +412,11 @@ void PracticeWindow::Timer1_Timer() { m_engine->tick(); }
 
 void PracticeWindow::setText(Field field, std::u16string_view text) {
     QLineEdit* box = m_fields[static_cast<std::size_t>(field)];
-    box->setText(fromView(text));
+    // Every key sets the statistics again, often to the text they already
+    // show, and a box repaints on every setText: skipping those repaints
+    // takes about a tenth off the latency of a key (scripts/bench.sh).
+    const QStringView wanted(text.data(), static_cast<qsizetype>(text.size()));
+    if (QStringView(box->text()) != wanted) box->setText(wanted.toString());
     // Long exercises start at their beginning, not scrolled to the end.
     box->setCursorPosition(field == Field::typing ? box->text().size() : 0);
 }
