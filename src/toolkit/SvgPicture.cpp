@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/SvgPicture.h"
 
+#include <QHash>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -32,12 +33,21 @@ QPixmap renderedPicture(const QString& resource, QSize size, qreal ratio) {
     return pixmap;
 }
 
+// Parsing a picture only to learn its size cost a third of opening a
+// practice window, on every opening; the sizes never change while running.
+QSize naturalSizeOf(const QString& resource) {
+    static QHash<QString, QSize> sizes;
+    const auto known = sizes.constFind(resource);
+    if (known != sizes.constEnd()) return *known;
+    const QSize size = QSvgRenderer(resource).defaultSize();
+    sizes.insert(resource, size);
+    return size;
+}
+
 }  // namespace
 
 SvgPicture::SvgPicture(const QString& resource, Fit fit, QWidget* parent)
-    : QWidget(parent), m_resource(resource), m_fit(fit) {
-    QSvgRenderer renderer(resource);
-    m_naturalSize = renderer.defaultSize();
+    : QWidget(parent), m_resource(resource), m_fit(fit), m_naturalSize(naturalSizeOf(resource)) {
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
