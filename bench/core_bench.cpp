@@ -25,29 +25,7 @@
 #include "tutor/LessonReader.h"
 #include "tutor/genDecls.h"
 
-// ---- allocation counting -------------------------------------------------
-
-namespace {
-std::uint64_t g_allocations = 0;
-}
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "CountingNew.h"
 
 using namespace daktylo;
 
@@ -85,7 +63,7 @@ void BM_loadLanguage(benchmark::State& state) {
     const std::int16_t language = static_cast<std::int16_t>(state.range(0));
     auto record = std::make_unique<TutorState>();
     const auto bytes = fileSize(lessonPath(language == 1 ? "velkano.dat" : "velkanox.dat"));
-    const std::uint64_t before = g_allocations;
+    const std::uint64_t before = allocationCount();
     for (auto _ : state) {
         record->language = language;
         const LoadOutcome outcome = loadLanguage(*record);
@@ -95,7 +73,7 @@ void BM_loadLanguage(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(record->lessonText[1][1].data());
     }
-    reportFile(state, bytes, g_allocations - before);
+    reportFile(state, bytes, allocationCount() - before);
     state.SetLabel(language == 1 ? "velkano.dat" : "velkanox.dat");
 }
 BENCHMARK(BM_loadLanguage)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
@@ -159,7 +137,7 @@ const std::string& generatedLessonFile() {
 void BM_reader100k(benchmark::State& state) {
     const std::string& path = generatedLessonFile();
     auto record = std::make_unique<TutorState>();
-    const std::uint64_t before = g_allocations;
+    const std::uint64_t before = allocationCount();
     for (auto _ : state) {
         const LoadOutcome outcome = loadLessons(*record, path);
         if (outcome.problem != LoadProblem::None) {
@@ -168,7 +146,7 @@ void BM_reader100k(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(record->lessonText[1][1].data());
     }
-    reportFile(state, fileSize(path), g_allocations - before);
+    reportFile(state, fileSize(path), allocationCount() - before);
     state.counters["lines"] = kGeneratedLines;
     state.SetLabel("100000 lines");
 }
@@ -230,9 +208,9 @@ void BM_engineKey(benchmark::State& state) {
         const bool miss = random() % 7 == 0;
         const char16_t key = miss ? (expected == u'α' ? u'β' : u'α') : expected;
         wrong += miss;
-        const std::uint64_t before = g_allocations;
+        const std::uint64_t before = allocationCount();
         engine.pressKey(key);
-        keyAllocations += g_allocations - before;
+        keyAllocations += allocationCount() - before;
         ++keys;
     }
     state.counters["allocs_per_key"] =

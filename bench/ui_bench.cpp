@@ -54,29 +54,7 @@
 #include "toolkit/Toolkit.h"
 #include "tutor/genDecls.h"
 
-// ---- allocation counting (the whole process: Qt included) ---------------------
-
-namespace {
-std::uint64_t g_allocations = 0;
-}
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "CountingNew.h"
 
 using namespace daktylo;
 
@@ -309,7 +287,7 @@ struct KeyTimes {
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
     const long paintsBefore = counter.paints, echoBefore = counter.echoPaints;
     counter.armed = true;
-    const std::uint64_t before = g_allocations;
+    const std::uint64_t before = allocationCount();
     const Clock::time_point start = Clock::now();
     QCoreApplication::sendEvent(target, &press);
     const Clock::time_point handled = Clock::now();
@@ -319,7 +297,7 @@ struct KeyTimes {
     xSync();
     const Clock::time_point end = Clock::now();
     KeyTiming timing;
-    timing.allocations = g_allocations - before;
+    timing.allocations = allocationCount() - before;
     counter.armed = false;
     timing.handling = microseconds(start, handled);
     timing.painting = microseconds(handled, painted);
