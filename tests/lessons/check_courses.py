@@ -1,88 +1,155 @@
 #!/usr/bin/env python3
 """Checks the shipped Greek and English courses the way the tutor loads them.
 
-Usage: check_courses.py DAKTYLO_LESSONS_BINARY LESSON_DIR
+Usage: check_courses.py DAKTYLO_LESSONS_BINARY LESSON_DIR [--unknown | --self-check]
 
 Each course is read through daktylo-lessons, so what is checked is the table
 the learner practises from, not the file as an author sees it. The checks are
 what a learner relies on: every chapter can be reached and has no holes, every
 exercise fits its box and can be typed on the layout of its language, each
-chapter asks only for keys taught by then, and the Greek word chapters are
-spelt as a teacher would spell them.
+chapter asks only for keys taught by then, the accent key comes right after
+the home row, real words (as hunspell knows them) make up most of every
+chapter from then on, by the last chapter every key of ordinary text has been
+practised, sentences begin with a capital, no exercise drums one word, and the
+Greek is spelt in one standard monotonic way.
+
+Every run prints the real-word table of both courses; --unknown adds the
+tokens that hunspell does not know, for authors. With --self-check the script
+instead breaks a copy of a course once for each of these rules and fails
+unless the check of that rule notices.
 """
 
+import math
 import re
+import struct
 import subprocess
 import sys
-from dataclasses import dataclass
+import tempfile
+from collections import Counter
+from dataclasses import dataclass, field
 from pathlib import Path
-
-MAX_LENGTH = 60
 
 GREEK_SMALL = "αβγδεζηθικλμνξοπρστυφχψως"
 GREEK_TONOS = "άέήίόύώ"
 GREEK_CAPITALS = "ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ"
+GREEK_TONOS_CAPITALS = "ΆΈΉΊΌΎΏ"
+GREEK_DIAERESIS = "ϊϋΐΰ"
+GREEK_PUNCTUATION = ".,;:!«»-'"
 LATIN_SMALL = "abcdefghijklmnopqrstuvwxyz"
 LATIN_CAPITALS = LATIN_SMALL.upper()
-PUNCTUATION = ",.;"
+ENGLISH_PUNCTUATION = ".,;:'?!-"
+DIGITS = "0123456789"
+
+# The exercise box: 617 px wide, a 1 px frame and the line edit's own 2 px
+# on each side leave 611 px for the text in Arial 12 pt bold at 96 dpi (16 px).
+# Debian's fonts-liberation stands in for Arial. The advances summed without
+# kerning are never more than half a pixel short of what Qt draws.
+TEXT_ROOM_PX = 611
+FONT_PX = 16
+FONT_FILES = (
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",
+)
+
+MIN_REAL_SHARE = 0.80
+MIN_MULTI_SYLLABLE = 5
+MAX_REPEATS = 4
+LAST_ACCENT_CHAPTER = 4
 
 
 @dataclass(frozen=True)
 class Course:
     file: str
     codec: str
-    # The keys each chapter adds, chapter 1 first; a chapter may add none.
+    dictionary: str
+    # Every character each chapter adds, chapter 1 first; a chapter may add none.
     new_keys: tuple
-    capitals: str
-    capitals_from: int
-    # From this chapter on every exercise is made of real words (Greek only).
-    words_from: int = 0
+    # What the last chapter must have practised: the whole layout.
+    coverage: str
+    home_row: str
+    # From this chapter on the word rules hold.
+    words_from: int
+    # Marks that end a sentence; the sentence then begins with a capital.
+    sentence_ends: str
+    # Greek: the chapter of the accent key.
+    accent_chapter: int = 0
+    # Words of one letter that are words.
+    one_letter_words: str = ""
+    # Elided forms and the word each stands for ("σ'" for "σε").
+    elisions: dict = field(default_factory=dict)
 
     def typable(self):
-        return set("".join(self.new_keys)) | set(self.capitals) | {" "}
+        return set("".join(self.new_keys)) | {" "}
 
     def allowed_in(self, chapter):
-        keys = set("".join(self.new_keys[:chapter])) | {" "}
-        if chapter >= self.capitals_from:
-            keys |= set(self.capitals)
-        return keys
+        return set("".join(self.new_keys[:chapter])) | {" "}
 
 
 GREEK = Course(
     file="velkano.dat",
     codec="cp1253",
+    dictionary="el_GR",
     new_keys=(
-        "ασδφγ", "ηξκλ", "", "ερτ", "υθιοπ", "", "ζχψωβ", "νμ", "ς",
-        "άέή", "ίόύώ", PUNCTUATION, "", "", "", "", "", "", "",
+        "ασδφγ", "ηξκλ", "άή", "ειέί", "ουόύ", "τρς", "νμ", "πθ", "ωχψώ", "ζβ,",
+        "ΑΣΔΦΓΕΡΤΖΧΨΩΒ", "ΗΞΚΛΥΘΙΟΠΝΜ" + GREEK_TONOS_CAPITALS, ".", ";:",
+        GREEK_DIAERESIS, "'«»", "!-", DIGITS, "",
     ),
-    capitals=GREEK_CAPITALS,
-    capitals_from=18,
-    words_from=10,
+    coverage=(GREEK_SMALL + GREEK_TONOS + GREEK_CAPITALS + GREEK_TONOS_CAPITALS
+              + GREEK_DIAERESIS + GREEK_PUNCTUATION + DIGITS),
+    home_row="ασδφγηξκλ",
+    words_from=3,
+    sentence_ends=".;!",
+    accent_chapter=3,
+    one_letter_words="οηή",
+    elisions={"σ'": "σε", "μ'": "με", "τ'": "το", "απ'": "από", "γι'": "για",
+              "θ'": "θα", "ν'": "να", "π'": "που"},
 )
 
 ENGLISH = Course(
     file="velkanox.dat",
     codec="ascii",
+    dictionary="en_US",
     new_keys=(
-        "asdfg", "hjkl", "", "qwert", "yuiop", "", "zxcvb", "nm", PUNCTUATION,
-        "", "", "", "", "", "", "", "",
+        "asdfg", "hjkl", "ei", "rto", "nu", "wy", "cm,", "pb", "vxzq",
+        "QWERTASDFGZXCVB", "YUIOPHJKLNM", ".", "?'", ";:", "!-", DIGITS, "", "",
     ),
-    capitals=LATIN_CAPITALS,
-    capitals_from=16,
+    coverage=LATIN_SMALL + LATIN_CAPITALS + ENGLISH_PUNCTUATION + DIGITS,
+    home_row="asdfghjkl",
+    words_from=2,
+    sentence_ends=".?!",
+    one_letter_words="aI",
 )
 
-# Sanity of the tables themselves: together they must be exactly the layout.
-assert GREEK.typable() == set(GREEK_SMALL + GREEK_TONOS + GREEK_CAPITALS + PUNCTUATION + " ")
-assert ENGLISH.typable() == set(LATIN_SMALL + LATIN_CAPITALS + PUNCTUATION + " ")
+# The chapter plans must be exactly the layout, each key taught once.
+for _course in (GREEK, ENGLISH):
+    _taught = "".join(_course.new_keys)
+    assert len(_taught) == len(set(_taught)), f"{_course.file}: a key is taught twice"
+    assert set(_taught) == set(_course.coverage), f"{_course.file}: plan and coverage differ"
+    assert len(_course.new_keys) <= 19
 
-FOLD = str.maketrans(GREEK_TONOS, "αεηιουω")
-VOWELS = set("αεηιουω" + GREEK_TONOS)
-# Two letters read as one vowel, unless the first one carries the tonos ("άι").
-DIGRAPHS = {"αι", "ει", "οι", "υι", "ου", "αυ", "ευ"}
+FOLD = str.maketrans(GREEK_TONOS + "ϊϋΐΰ", "αεηιουω" + "ιυιυ")
+TONOS_FOLD = str.maketrans(GREEK_TONOS, "αεηιουω")
+TONOS_MARKED = set(GREEK_TONOS + "ΐΰ")
+VOWELS = set("αεηιουω" + GREEK_TONOS + GREEK_DIAERESIS)
+# Two letters read as one vowel, unless the first one carries the tonos ("άι")
+# or the second the diaeresis ("αϊ").
+DIGRAPHS = {"αι", "ει", "οι", "υι", "ου", "αυ", "ευ", "ηυ"}
 # One syllable although two vowels are written: never take a tonos.
-SYNIZESIS = {"για", "μια", "πια", "πιο"}
+SYNIZESIS = {"για", "μια", "πια", "πιο", "γεια", "ποιος", "ποια", "ποιο", "ποιοι",
+             "ποιες", "ποιον", "ποιου", "ποιων", "πιω", "πιει", "πιεις"}
 # One syllable that takes a tonos by rule: "or" and the two question words.
 STRESSED_MONOSYLLABLES = {"ή", "πού", "πώς"}
+# Spellings that standard monotonic Greek does not use, and what it writes.
+NONSTANDARD = {"δυο": "δύο", "τσάϊ": "τσάι", "ρολόϊ": "ρολόι", "μάϊος": "μάιος",
+               "κορόϊδο": "κορόιδο"}
+# Pairs of words, or of stems ending in "-", that are both standard: a course
+# picks one and keeps to it.
+DOUBLETS = (("επτά", "εφτά"), ("οκτώ", "οχτώ"), ("εννέα", "εννιά"),
+            ("αδελφ-", "αδερφ-"), ("αυγό", "αβγό"), ("καινούργι-", "καινούρι-"),
+            ("ξίδι", "ξύδι"))
+# A diaeresis stands on ι or υ only where, without it, the two would be read
+# as one of these vowels: after α ε ο υ for ι, after α ε ο η for υ.
+DIAERESIS_AFTER = {"ϊ": "αεου", "ΐ": "αεου", "ϋ": "αεοη", "ΰ": "αεοη"}
 
 
 def vowel_count(word):
@@ -92,7 +159,7 @@ def vowel_count(word):
     while i < len(word):
         if word[i] in VOWELS:
             count += 1
-            if i + 1 < len(word) and word[i] + word[i + 1].translate(FOLD) in DIGRAPHS:
+            if i + 1 < len(word) and word[i] + word[i + 1].translate(TONOS_FOLD) in DIGRAPHS:
                 i += 1
         i += 1
     return count
@@ -101,8 +168,10 @@ def vowel_count(word):
 def tonos_problem(word):
     """What is wrong with the accent of one Greek word, or None."""
     lower = word.lower()
+    if word.isupper() and len(word) > 1:
+        return None  # all capitals drop the tonos
     bare = lower.translate(FOLD)
-    tonos = sum(1 for c in lower if c in GREEK_TONOS)
+    tonos = sum(1 for c in lower if c in TONOS_MARKED)
     if bare in SYNIZESIS:
         return None if tonos == 0 else f"«{word}» is one syllable and takes no tonos"
     if lower in STRESSED_MONOSYLLABLES:
@@ -110,6 +179,16 @@ def tonos_problem(word):
     if vowel_count(lower) >= 2:
         return None if tonos == 1 else f"«{word}» needs exactly one tonos, has {tonos}"
     return None if tonos == 0 else f"«{word}» is one syllable and takes no tonos"
+
+
+def diaeresis_problem(word):
+    lower = word.lower()
+    for i, c in enumerate(lower):
+        if c in DIAERESIS_AFTER:
+            before = lower[i - 1].translate(FOLD) if i else ""
+            if i == 0 or lower[i - 1] in TONOS_MARKED or before not in DIAERESIS_AFTER[c]:
+                return f"«{word}»: the diaeresis on {c} separates nothing"
+    return None
 
 
 def sigma_problem(word):
@@ -120,22 +199,149 @@ def sigma_problem(word):
     return None
 
 
-def greek_words(text):
-    return [w for w in re.split(r"[\s,.;]+", text) if w]
+SPLIT = re.compile(r"[\s,.;:!?«»\"()]+")
+
+
+def words_of(text):
+    """The words of an exercise; an elided word keeps its apostrophe."""
+    found = []
+    for chunk in SPLIT.split(text):
+        for part in chunk.split("-"):
+            part = part.lstrip("'")
+            if part:
+                found.append(part)
+    return found
+
+
+def tokens_of(text):
+    """What the learner types between blanks, without the punctuation around it."""
+    tokens = []
+    for chunk in text.split():
+        token = chunk.strip(",.;:!?«»\"()-")
+        token = token.lstrip("'")
+        if token:
+            tokens.append(token)
+    return tokens
+
+
+def sentences_of(text, ends):
+    """(sentence, closing mark) for every run that a mark of `ends` closes."""
+    # «Πού πας;» ρώτησε: a mark inside the quotes ends the sentence only at
+    # the end of the exercise.
+    pattern = re.compile(r"(.*?)([" + re.escape(ends) + r"])(?=\s|$|[»\"]$)")
+    found = []
+    position = 0
+    while True:
+        match = pattern.match(text, position)
+        if not match:
+            break
+        found.append((match[1].strip(), match[2]))
+        position = match.end()
+    return found
+
+
+class Font:
+    """Advance widths of one TrueType font: enough to measure a line of text."""
+
+    def __init__(self, path):
+        data = Path(path).read_bytes()
+        tables = {}
+        for i in range(struct.unpack(">H", data[4:6])[0]):
+            tag, _, offset, _ = struct.unpack(">4sIII", data[12 + 16 * i:28 + 16 * i])
+            tables[tag] = offset
+        self.units = struct.unpack(">H", data[tables[b"head"] + 18:tables[b"head"] + 20])[0]
+        metrics = struct.unpack(">H", data[tables[b"hhea"] + 34:tables[b"hhea"] + 36])[0]
+        hmtx = tables[b"hmtx"]
+        self.advances = [struct.unpack(">H", data[hmtx + 4 * i:hmtx + 4 * i + 2])[0]
+                         for i in range(metrics)]
+        self.glyphs = self._unicode_map(data, tables[b"cmap"])
+
+    @staticmethod
+    def _unicode_map(data, cmap):
+        glyphs = {}
+        for i in range(struct.unpack(">H", data[cmap + 2:cmap + 4])[0]):
+            platform, encoding, offset = struct.unpack(">HHI", data[cmap + 4 + 8 * i:cmap + 12 + 8 * i])
+            sub = cmap + offset
+            if (platform, encoding) != (3, 1) or struct.unpack(">H", data[sub:sub + 2])[0] != 4:
+                continue
+            size = struct.unpack(">H", data[sub + 6:sub + 8])[0]
+            count = size // 2
+            ends = struct.unpack(f">{count}H", data[sub + 14:sub + 14 + size])
+            starts = struct.unpack(f">{count}H", data[sub + 16 + size:sub + 16 + 2 * size])
+            deltas = struct.unpack(f">{count}h", data[sub + 16 + 2 * size:sub + 16 + 3 * size])
+            ranges_at = sub + 16 + 3 * size
+            ranges = struct.unpack(f">{count}H", data[ranges_at:ranges_at + size])
+            for s in range(count):
+                for code in range(starts[s], min(ends[s], 0xFFFE) + 1):
+                    if ranges[s] == 0:
+                        glyph = (code + deltas[s]) & 0xFFFF
+                    else:
+                        at = ranges_at + 2 * s + ranges[s] + 2 * (code - starts[s])
+                        glyph = struct.unpack(">H", data[at:at + 2])[0]
+                        glyph = (glyph + deltas[s]) & 0xFFFF if glyph else 0
+                    glyphs[code] = glyph
+        return glyphs
+
+    def width(self, text, pixels):
+        last = len(self.advances) - 1
+        units = sum(self.advances[min(self.glyphs.get(ord(c), 0), last)] for c in text)
+        return units * pixels / self.units
+
+    def has(self, c):
+        return self.glyphs.get(ord(c), 0) != 0
+
+
+class Speller:
+    """hunspell -l over one word a line; the answers are kept per dictionary."""
+
+    def __init__(self):
+        self.known = {}
+
+    def check(self, dictionary, words):
+        """Fills the answers for `words`; returns an error text or None."""
+        known = self.known.setdefault(dictionary, {})
+        todo = sorted({w for w in words if w not in known})
+        if not todo:
+            return None
+        # -l lists the misspelt words and, unlike -a, makes no suggestions,
+        # which would take seconds for the drills. Only letters (and the
+        # apostrophe of "don't") are sent, so every line is one word to hunspell.
+        try:
+            run = subprocess.run(["hunspell", "-d", dictionary, "-i", "utf-8", "-l"],
+                                 input="".join(f"{w}\n" for w in todo).encode(),
+                                 capture_output=True, timeout=120)
+        except OSError as error:
+            return f"cannot run hunspell ({error}); scripts/setup-debian.sh --test installs it"
+        problem = run.stderr.decode("utf-8", errors="replace").strip()
+        if run.returncode != 0 or problem:
+            return f"hunspell with the {dictionary} dictionary failed: {problem}"
+        misspelt = set(run.stdout.decode("utf-8", errors="replace").split("\n"))
+        for word in todo:
+            known[word] = word not in misspelt
+        return None
+
+    def is_word(self, dictionary, word):
+        return self.known[dictionary][word]
 
 
 class Report:
-    def __init__(self):
+    def __init__(self, quiet=False):
         self.passed = 0
-        self.failed = 0
+        self.failures = []
+        self.quiet = quiet
 
     def check(self, ok, where, message):
         if ok:
             self.passed += 1
         else:
-            self.failed += 1
-            print(f"FAIL {where}: {message}")
+            self.failures.append(f"{where}: {message}")
+            if not self.quiet:
+                print(f"FAIL {where}: {message}")
         return ok
+
+    def say(self, text):
+        if not self.quiet:
+            print(text)
 
 
 LINE = re.compile(r"(-?\d+)\.(-?\d+)\t(.*)")
@@ -205,16 +411,24 @@ def check_structure(course, table, counts, report):
         report.check(numbers and numbers == list(range(1, len(numbers) + 1)),
                      f"{where} chapter {chapter}",
                      f"exercises must be numbered 1.. without gaps, found {numbers}")
+        # The 30th line of a block ends the reading; chapter 20 ends it at once.
+        most = 1 if chapter == 20 else 29
+        report.check(len(numbers) <= most, f"{where} chapter {chapter}",
+                     f"{len(numbers)} exercises, at most {most}")
     last = table.get(chapters, {})
     report.check(last_exercise == len(last), where,
                  f"reading stopped at exercise {last_exercise} of chapter {chapters}, "
                  f"which holds {len(last)}")
 
 
-def check_exercise(course, chapter, number, text, report):
+def check_exercise(course, chapter, number, text, font, report):
     where = f"{course.file} {chapter}.{number} «{text}»"
-    report.check(0 < len(text) <= MAX_LENGTH, where,
-                 f"length {len(text)}, must be 1..{MAX_LENGTH}")
+    report.check(text != "", where, "empty exercise")
+    missing = sorted({c for c in text if not font.has(c)})
+    report.check(not missing, where, f"no glyph in the exercise font: {missing}")
+    width = font.width(text, FONT_PX)
+    report.check(math.ceil(width) < TEXT_ROOM_PX, where,
+                 f"{width:.0f} px wide, the exercise box holds {TEXT_ROOM_PX - 1} px")
     report.check(text == text.strip() and "  " not in text, where,
                  "blank at the start or end, or two blanks in a row")
     foreign = sorted(set(text) - course.typable())
@@ -222,10 +436,27 @@ def check_exercise(course, chapter, number, text, report):
     early = sorted(set(text) - course.allowed_in(chapter) - set(foreign))
     report.check(not early, where, f"keys not taught by chapter {chapter}: {early}")
 
+    counts = Counter(t.lower() for t in tokens_of(text))
+    drummed = sorted(t for t, n in counts.items() if n > MAX_REPEATS)
+    report.check(not drummed, where,
+                 f"repeats {', '.join(f'«{t}» {counts[t]} times' for t in drummed)}; "
+                 f"more than {MAX_REPEATS} times is drumming, not practice")
+
+    for sentence, mark in sentences_of(text, course.sentence_ends):
+        opening = sentence.lstrip("«\"'(")
+        report.check(opening[:1].isupper() or opening[:1].isdigit(), where,
+                     f"the sentence «{sentence}{mark}» must begin with a capital letter")
+
     if course is GREEK:
-        words = greek_words(text)
-        problems = [p for p in map(sigma_problem, words) if p]
+        words = words_of(text)
+        # An elided word keeps its σ before the apostrophe ("σ' αγαπώ").
+        problems = [p for w in words if not w.endswith("'") for p in [sigma_problem(w)] if p]
         report.check(not problems, where, "; ".join(problems))
+        problems = [p for p in map(diaeresis_problem, words) if p]
+        report.check(not problems, where, "; ".join(problems))
+        standard = [f"«{w}» is not standard, write «{NONSTANDARD[w.lower()]}»"
+                    for w in words if w.lower() in NONSTANDARD]
+        report.check(not standard, where, "; ".join(standard))
         if chapter >= course.words_from:
             problems = [p for p in map(tonos_problem, words) if p]
             report.check(not problems, where, "; ".join(problems))
@@ -234,7 +465,154 @@ def check_exercise(course, chapter, number, text, report):
         report.check(not re.search(r"\bi\b", text), where, "lower-case pronoun «i»")
 
 
-def check_course(binary, lesson_dir, course, report):
+def is_number(token):
+    return re.fullmatch(r"\d+([.,:]\d+)*", token) is not None
+
+
+def greek_syllables_many(word):
+    # Every Greek word of two or more syllables carries one tonos (checked
+    # above); the three stressed monosyllables are the only exception.
+    lower = word.lower()
+    return any(c in TONOS_MARKED for c in lower) and lower not in STRESSED_MONOSYLLABLES
+
+
+def english_syllables_many(word):
+    groups = re.findall(r"[aeiouy]+", word.lower())
+    count = len(groups)
+    if count > 1 and word.lower().endswith("e") and not word.lower().endswith("le"):
+        count -= 1
+    return count >= 2
+
+
+class Words:
+    """Which tokens of a course are real words, by hunspell and a few rules."""
+
+    def __init__(self, course, speller):
+        self.course = course
+        self.speller = speller
+
+    def dictionary_forms(self, token):
+        """The words to ask hunspell about for one token, or None if it is no word."""
+        if is_number(token) or not any(c.isalpha() for c in token):
+            return None
+        forms = []
+        for part in token.split("-"):
+            lower = part.lower()
+            if lower in self.course.elisions:
+                forms.append(self.course.elisions[lower])
+            elif len(part) == 1:
+                if part not in self.course.one_letter_words + self.course.one_letter_words.upper():
+                    return None
+            elif part:
+                forms.append(part)
+        return forms
+
+    def prepare(self, tokens):
+        wanted = set()
+        for token in tokens:
+            wanted.update(self.dictionary_forms(token) or [])
+        return self.speller.check(self.course.dictionary, wanted)
+
+    def is_real(self, token):
+        forms = self.dictionary_forms(token)
+        return forms is not None and all(self.speller.is_word(self.course.dictionary, f)
+                                         for f in forms)
+
+    def is_long(self, token):
+        many = greek_syllables_many if self.course is GREEK else english_syllables_many
+        return any(many(part) for part in token.split("-"))
+
+
+def check_words(course, table, speller, report, unknown_out=None):
+    """The real-word share and the long words of every chapter; prints the table."""
+    words = Words(course, speller)
+    all_tokens = [t for exercises in table.values() for text in exercises.values()
+                  for t in tokens_of(text)]
+    problem = words.prepare(all_tokens)
+    if not report.check(problem is None, course.file, problem):
+        return
+    report.say(f"{course.file}: real words per chapter (hunspell {course.dictionary}), "
+               f"checked from chapter {course.words_from} on")
+    report.say("  chapter  exercises  tokens  real words  share  of 2+ syllables")
+    for chapter in sorted(c for c in table if c > 0):
+        tokens = [t for text in table[chapter].values() for t in tokens_of(text)]
+        real = [t for t in tokens if words.is_real(t)]
+        long_words = [t for t in real if words.is_long(t)]
+        share = len(real) / len(tokens) if tokens else 0.0
+        checked = chapter >= course.words_from
+        report.say(f"  {chapter:7}  {len(table[chapter]):9}  {len(tokens):6}  {len(real):10}"
+                   f"  {share:4.0%}  {len(long_words):15}{'' if checked else '   (drills)'}")
+        if unknown_out is not None:
+            unknown_out.extend((course.file, chapter, t) for t in tokens if not words.is_real(t))
+        if not checked:
+            continue
+        where = f"{course.file} chapter {chapter}"
+        report.check(share >= MIN_REAL_SHARE, where,
+                     f"only {share:.0%} of the tokens are real words, at least "
+                     f"{MIN_REAL_SHARE:.0%} needed; not words: "
+                     f"{', '.join(sorted(set(tokens) - set(real))[:12])}")
+        report.check(len(long_words) >= MIN_MULTI_SYLLABLE, where,
+                     f"{len(long_words)} real words of two or more syllables, "
+                     f"at least {MIN_MULTI_SYLLABLE} needed")
+
+
+def first_chapters(table):
+    """The chapter in which each character is first typed."""
+    first = {}
+    for chapter in sorted(c for c in table if c > 0):
+        for text in table[chapter].values():
+            for c in text:
+                first.setdefault(c, chapter)
+    return first
+
+
+def check_course_rules(course, table, report):
+    where = course.file
+    first = first_chapters(table)
+    missing = [c for c in course.coverage if c not in first]
+    report.check(not missing, where,
+                 f"coverage: never typed in the course: {' '.join(missing)}")
+
+    home_done = max((first.get(c, 99) for c in course.home_row), default=0)
+    if course.accent_chapter:
+        accented = [first[c] for c in GREEK_TONOS if c in first]
+        accent = min(accented) if accented else None
+        report.check(accent == course.accent_chapter, where,
+                     f"the accent key is planned for chapter {course.accent_chapter} "
+                     f"but first used in chapter {accent}")
+        report.check(accent is not None and accent <= LAST_ACCENT_CHAPTER
+                     and accent == home_done + 1, where,
+                     f"the accent key comes in chapter {accent}; it belongs right after the "
+                     f"home row (complete in chapter {home_done}) and by chapter "
+                     f"{LAST_ACCENT_CHAPTER}")
+        if accent is not None:
+            for marked, vowel in zip(GREEK_TONOS, "αεηιουω"):
+                due = max(first.get(vowel, 99), accent)
+                report.check(first.get(marked) == due, where,
+                             f"accented «{marked}» first in chapter {first.get(marked)}, "
+                             f"due with its vowel in chapter {due}")
+    else:
+        report.check(course.words_from == home_done, where,
+                     f"real words are due once the home row is complete (chapter "
+                     f"{home_done}), the plan says chapter {course.words_from}")
+
+    if course is GREEK:
+        used = {w.lower() for exercises in table.values() for text in exercises.values()
+                for w in words_of(text)}
+        for pair in DOUBLETS:
+            found = [sorted(w for w in used if doublet_matches(form, w)) for form in pair]
+            report.check(not all(found), where,
+                         f"one spelling: both {found[0][:3]} and {found[1][:3]} are used; "
+                         f"keep to one of «{pair[0]}» and «{pair[1]}»")
+
+
+def doublet_matches(form, word):
+    if form.endswith("-"):
+        return word.startswith(form[:-1])
+    return word == form
+
+
+def check_course(binary, lesson_dir, course, font, speller, report, unknown_out=None):
     path = Path(lesson_dir) / course.file
     if not report.check(path.is_file(), course.file, f"missing: {path}"):
         return
@@ -246,23 +624,131 @@ def check_course(binary, lesson_dir, course, report):
     for chapter in sorted(table):
         exercises = table[chapter]
         for number in sorted(exercises):
-            check_exercise(course, chapter, number, exercises[number], report)
+            check_exercise(course, chapter, number, exercises[number], font, report)
         if 1 <= chapter <= len(course.new_keys):
             used = set("".join(exercises.values()))
             unused = sorted(set(course.new_keys[chapter - 1]) - used)
             report.check(not unused, f"{course.file} chapter {chapter}",
                          f"new keys never practised in their chapter: {unused}")
+    check_course_rules(course, table, report)
+    check_words(course, table, speller, report, unknown_out)
+
+
+def load_font():
+    for path in FONT_FILES:
+        if Path(path).is_file():
+            return Font(path)
+    return None
+
+
+# --- self-check: a broken copy for each rule ---------------------------------
+
+def edit_exercises(course, source, edit):
+    """The course file with edit(chapter, text) applied to every exercise line."""
+    lines = source.read_bytes().decode(course.codec).split("\r\n")
+    out = []
+    for line in lines:
+        fields = line.split("#")
+        if len(fields) >= 4 and fields[0].strip().isdigit():
+            fields[2] = edit(int(fields[0]), fields[2])
+            line = "#".join(fields)
+        out.append(line)
+    return "\r\n".join(out).encode("cp1253")
+
+
+def lower_first_sentence():
+    """An edit that writes the first full sentence of the course in lower case."""
+    done = []
+
+    def edit(chapter, text):
+        if not done and text[:1].isupper() and text.endswith("."):
+            done.append(chapter)
+            return text[0].lower() + text[1:]
+        return text
+    return edit
+
+
+def mirror_words(text):
+    return " ".join(w[::-1] for w in text.split())
+
+
+# (rule, course, a function that makes the edit of (chapter, text), what the
+# failure says). Each breaks one rule in a copy of a shipped course.
+BREAKAGES = (
+    ("accent chapter", GREEK,
+     lambda: lambda c, t: t.translate(str.maketrans("άή", "αη")) if c == 3 else t,
+     "the accent key"),
+    ("accented vowel with its vowel", GREEK,
+     lambda: lambda c, t: t.replace("ύ", "υ") if c == 5 else t, "due with its vowel"),
+    ("real-word share", GREEK, lambda: lambda c, t: mirror_words(t) if c == 9 else t,
+     "real words, at least"),
+    ("real-word share", ENGLISH, lambda: lambda c, t: mirror_words(t) if c == 4 else t,
+     "real words, at least"),
+    ("words of two or more syllables", GREEK, lambda: lambda c, t: "η γη" if c == 3 else t,
+     "of two or more syllables"),
+    ("coverage", GREEK, lambda: lambda c, t: t.replace("ΰ", "ϋ"), "coverage"),
+    ("coverage", ENGLISH, lambda: lambda c, t: t.replace("?", "."), "coverage"),
+    ("capital rule", GREEK, lower_first_sentence, "must begin with a capital"),
+    ("capital rule", ENGLISH, lower_first_sentence, "must begin with a capital"),
+    ("repetition", GREEK, lambda: lambda c, t: "γάλα γάλα γάλα γάλα γάλα" if c == 5 else t,
+     "more than 4 times"),
+    ("standard spelling", GREEK, lambda: lambda c, t: t.replace("δύο", "δυο"), "not standard"),
+    ("one spelling", GREEK, lambda: lambda c, t: t.replace("οκτώ 8", "οκτώ 8, οχτώ"),
+     "one spelling"),
+    ("width", ENGLISH, lambda: lambda c, t: f"{t} {t} {t}" if c == 17 else t,
+     "the exercise box holds"),
+)
+
+
+def self_check(binary, lesson_dir, font, speller):
+    failed = 0
+    with tempfile.TemporaryDirectory() as folder:
+        for rule, course, make_edit, expected in BREAKAGES:
+            source = Path(lesson_dir) / course.file
+            broken = Path(folder) / course.file
+            broken.write_bytes(edit_exercises(course, source, make_edit()))
+            if broken.read_bytes() == source.read_bytes():
+                print(f"FAIL self-check {rule} ({course.file}): the edit changed nothing")
+                failed += 1
+                continue
+            report = Report(quiet=True)
+            check_course(binary, folder, course, font, speller, report)
+            noticed = [f for f in report.failures if expected in f]
+            if noticed:
+                print(f"ok   {rule} ({course.file}): {noticed[0][:150]}")
+            else:
+                print(f"FAIL self-check {rule} ({course.file}): the broken copy passes the "
+                      f"rule («{expected}»); other failures: {report.failures[:3]}")
+                failed += 1
+            broken.unlink()
+    return failed
 
 
 def main(argv):
-    if len(argv) != 3:
+    args = [a for a in argv[1:] if not a.startswith("--")]
+    if len(args) != 2:
         print(__doc__.strip().splitlines()[2], file=sys.stderr)
         return 2
+    binary, lesson_dir = args
+    font = load_font()
+    if font is None:
+        print(f"FAIL no exercise font (fonts-liberation): {', '.join(FONT_FILES)}")
+        return 1
+    speller = Speller()
+    if "--self-check" in argv:
+        failed = self_check(binary, lesson_dir, font, speller)
+        print(f"{len(BREAKAGES) - failed} of {len(BREAKAGES)} broken copies caught")
+        return 1 if failed else 0
     report = Report()
+    unknown = []
     for course in (GREEK, ENGLISH):
-        check_course(argv[1], argv[2], course, report)
-    print(f"{report.passed} passed, {report.failed} failed")
-    return 1 if report.failed else 0
+        check_course(binary, lesson_dir, course, font, speller, report,
+                     unknown if "--unknown" in argv else None)
+        report.say("")
+    for file, chapter, token in unknown:
+        print(f"{file} chapter {chapter}, not a word: {token}")
+    print(f"{report.passed} passed, {len(report.failures)} failed")
+    return 1 if report.failures else 0
 
 
 if __name__ == "__main__":
