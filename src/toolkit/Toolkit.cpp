@@ -44,6 +44,7 @@ QFont legacyFont(const QString& family, double points, bool bold) {
     font.setPointSizeF(points);
     font.setBold(bold);
     font.setStyleHint(QFont::SansSerif);
+    font.setResolveMask(QFont::AllPropertiesResolved);
     return font;
 }
 

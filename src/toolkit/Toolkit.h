@@ -19,6 +19,8 @@ namespace daktylo::toolkit {
 // installed sans fonts that cover Greek; call once after QApplication exists.
 void installFontSubstitutions();
 // A font by the name the design gives it; sizes keep their fraction (13.5 pt).
+// Every property of it is set, so a control given it follows no font of the
+// desktop's.
 QFont legacyFont(const QString& family, double points, bool bold = false);
 
 // One OK button, no icon, the given title; returns when it is closed.
