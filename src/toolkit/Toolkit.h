@@ -23,7 +23,9 @@ void installFontSubstitutions();
 // desktop's.
 QFont legacyFont(const QString& family, double points, bool bold = false);
 
-// One OK button, no icon, the given title; returns when it is closed.
+// One plain "ΟΚ" button, no icon, the given title, in the designed colours and
+// font, wide enough for the title bar to show the title whole, centred over
+// `parent`; returns when it is closed.
 void showMessage(QWidget* parent, const QString& text, const QString& title);
 // When set, showMessage() calls this instead of opening a box (tests answer it).
 using MessageHandler = std::function<void(const QString& text, const QString& title)>;
