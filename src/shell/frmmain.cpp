@@ -224,13 +224,13 @@ void frmmain::Toolbar1_ButtonClick(QAction* Button) {
 
 template <typename Child, typename... Args>
 void frmmain::runChild(Args&&... args) {
-    const QPoint where = pos();
+    const toolkit::WindowPlace where = toolkit::placeOf(this);
     hide();
     {
         Child child(std::forward<Args>(args)...);
         toolkit::showModal(&child);
     }
-    move(where);
+    toolkit::putBack(this, where);
     show();
 }
 

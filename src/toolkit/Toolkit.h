@@ -6,9 +6,11 @@
 #pragma once
 
 #include <QFont>
+#include <QPoint>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QDialog;
 class QWidget;
@@ -39,6 +41,19 @@ int beepCount();
 void showModal(QDialog* window);
 
 void centreOnScreen(QWidget* window);
+
+// Where a top-level window stands on the screen, to bring it back to exactly
+// that place after hiding it. The window system's own pixels are kept too
+// where it tells them (X11): at 150 % a window's place is not always a whole
+// number of Qt's pixels.
+struct WindowPlace {
+    QPoint frame;  // top-left corner of the frame, in Qt's pixels
+    std::optional<QPoint> nativeFrame;
+};
+WindowPlace placeOf(QWidget* window);
+// Call on the hidden window, just before showing it again.
+void putBack(QWidget* window, const WindowPlace& place);
+
 // Asks the window manager not to list the window in the taskbar (X11 only;
 // elsewhere the request is silently not available).
 void keepOutOfTaskbar(QWidget* window);
