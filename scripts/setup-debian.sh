@@ -5,6 +5,8 @@
 #   --package  building, validating and installing the Debian package
 #   --fuzz     the libFuzzer build (clang)
 #   --bench    the benchmark (Google Benchmark, xcb damage, callgrind)
+#   --screenshots  scripts/screenshots.sh (openbox, ImageMagick, the GTK and
+#              qt6ct platform themes)
 set -euo pipefail
 
 packages=(
@@ -22,6 +24,8 @@ elif [[ "${1:-}" == "--package" ]]; then
     packages+=(dpkg-dev desktop-file-utils appstream strace file man-db dbus at-spi2-core python3-pyatspi)
 elif [[ "${1:-}" == "--fuzz" ]]; then
     packages+=(clang-14 libclang-rt-14-dev)
+elif [[ "${1:-}" == "--screenshots" ]]; then
+    packages+=(openbox imagemagick qt6-gtk-platformtheme qt6ct)
 elif [[ "${1:-}" == "--bench" ]]; then
     packages+=(libbenchmark-dev libxcb1-dev libxcb-damage0-dev util-linux valgrind)
 fi
