@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what daktylo needs to build, run and test on Debian 12, when it is
 # missing. One optional mode adds what a further step needs:
-#   --test     the test suite (Valgrind, the accessibility bus, the spelling
-#              dictionaries that check the courses)
+#   --test     the test suite (Valgrind, the accessibility bus, a window
+#              manager, the spelling dictionaries that check the courses)
 #   --package  building, validating and installing the Debian package
 #   --fuzz     the libFuzzer build (clang)
 #   --bench    the benchmark (Google Benchmark, xcb damage, callgrind)
+#   --screenshots  scripts/screenshots.sh (openbox, ImageMagick, the GTK and
+#              qt6ct platform themes)
 set -euo pipefail
 
 packages=(
@@ -18,11 +20,14 @@ packages=(
     librsvg2-bin
 )
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(valgrind dbus at-spi2-core python3-pyatspi hunspell hunspell-el hunspell-en-us)
+    packages+=(valgrind dbus at-spi2-core python3-pyatspi openbox
+               hunspell hunspell-el hunspell-en-us)
 elif [[ "${1:-}" == "--package" ]]; then
     packages+=(dpkg-dev desktop-file-utils appstream strace file man-db dbus at-spi2-core python3-pyatspi)
 elif [[ "${1:-}" == "--fuzz" ]]; then
     packages+=(clang-14 libclang-rt-14-dev)
+elif [[ "${1:-}" == "--screenshots" ]]; then
+    packages+=(openbox imagemagick qt6-gtk-platformtheme qt6ct)
 elif [[ "${1:-}" == "--bench" ]]; then
     packages+=(libbenchmark-dev libxcb1-dev libxcb-damage0-dev util-linux valgrind)
 fi

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "toolkit/Look.h"
 #include "toolkit/SvgPicture.h"
 #include "toolkit/Toolkit.h"
 #include "tutor/Hints.h"
@@ -160,6 +161,7 @@ PracticeWindow::PracticeWindow(PracticeLayout layout, TutorState& state, QWidget
     : QDialog(parent), m_layout(layout), m_state(state) {
     const bool greek = layout == PracticeLayout::Greek;
     setObjectName(greek ? QStringLiteral("frmKeyb") : QStringLiteral("frmKeybX"));
+    toolkit::applyDesign(this);
     if (greek) {
         toolkit::makeFixedDialog(this, kClientWidth, kClientHeight);
     } else {
@@ -171,6 +173,7 @@ PracticeWindow::PracticeWindow(PracticeLayout layout, TutorState& state, QWidget
     setTabOrder();
     m_engine = std::make_unique<PracticeEngine>(m_state, *this);
     Form_Load();
+    toolkit::finishDesign(this);
     if (greek) toolkit::keepOutOfTaskbar(this);
 }
 

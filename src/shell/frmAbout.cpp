@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "toolkit/FocusedButton.h"
+#include "toolkit/Look.h"
 #include "toolkit/Toolkit.h"
 
 namespace daktylo {
@@ -29,6 +30,7 @@ QLabel* label(QWidget* parent, const char* name, QRect place, const QString& tex
 
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
+    toolkit::applyDesign(this);
     setWindowTitle(QStringLiteral("Περί"));
     setWindowIcon(QIcon(QStringLiteral(":/icon-app.svg")));
     toolkit::makeFixedDialog(this, kClientWidth, kClientHeight);
@@ -50,6 +52,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     toolkit::pressOnEnterWhileFocused(Command1);
     connect(Command1, &QPushButton::clicked, this, &frmAbout::Command1_Click);
 
+    toolkit::finishDesign(this);
     toolkit::keepOutOfTaskbar(this);
 }
 

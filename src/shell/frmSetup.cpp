@@ -14,6 +14,7 @@
 
 #include "shell/LessonProblem.h"
 #include "toolkit/FocusedButton.h"
+#include "toolkit/Look.h"
 #include "toolkit/Toolkit.h"
 #include "tutor/TargetText.h"
 #include "tutor/genDecls.h"
@@ -65,11 +66,13 @@ protected:
 
 frmSetup::frmSetup(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmSetup"));
+    toolkit::applyDesign(this);
     setWindowTitle(QStringLiteral("Ρύθμιση Παραμέτρων"));
     setWindowIcon(QIcon(QStringLiteral(":/tool-settings.svg")));
     toolkit::makeFixedDialog(this, kClientWidth, kClientHeight);
     buildControls();
     Form_Load();
+    toolkit::finishDesign(this);
     toolkit::keepOutOfTaskbar(this);
 }
 

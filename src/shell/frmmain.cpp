@@ -17,6 +17,7 @@
 #include "shell/LessonProblem.h"
 #include "shell/frmAbout.h"
 #include "shell/frmSetup.h"
+#include "toolkit/Look.h"
 #include "toolkit/SvgPicture.h"
 #include "toolkit/Toolkit.h"
 #include "tutor/genDecls.h"
@@ -59,6 +60,7 @@ QLabel* panel(const char* name, const QString& text) {
 
 frmmain::frmmain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmmain"));
+    toolkit::applyDesign(this);
     setWindowTitle(QStringLiteral("Πληκτρολόγηση"));
     setWindowIcon(QIcon(QStringLiteral(":/icon-app.svg")));
     // A fixed frame with only a close box, yet a window of its own in the taskbar.
@@ -70,6 +72,7 @@ frmmain::frmmain(QWidget* parent) : QMainWindow(parent) {
     // The client area is 640 × 480 below the menu bar, whatever its height.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
+    toolkit::finishDesign(this);
     toolkit::centreOnScreen(this);
 }
 
@@ -221,13 +224,13 @@ void frmmain::Toolbar1_ButtonClick(QAction* Button) {
 
 template <typename Child, typename... Args>
 void frmmain::runChild(Args&&... args) {
-    const QPoint where = pos();
+    const toolkit::WindowPlace where = toolkit::placeOf(this);
     hide();
     {
         Child child(std::forward<Args>(args)...);
         toolkit::showModal(&child);
     }
-    move(where);
+    toolkit::putBack(this, where);
     show();
 }
 

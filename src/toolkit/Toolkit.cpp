@@ -3,14 +3,23 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
+
+#include <cstdint>
+
+#include "toolkit/Look.h"
 
 namespace daktylo::toolkit {
 
@@ -28,6 +37,75 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
     return atom;
 }
 
+xcb_connection_t* x11Connection() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The outer top-left corner of the window's frame in the X server's pixels;
+// nothing when a window manager frames it without telling the frame's size.
+std::optional<QPoint> nativeFramePosition(xcb_connection_t* connection, xcb_window_t window) {
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    if (!tree) return std::nullopt;
+    const xcb_window_t root = tree->root;
+    const bool framed = tree->parent != root;
+    free(tree);
+    xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr);
+    if (!origin) return std::nullopt;
+    const QPoint client(origin->dst_x, origin->dst_y);
+    free(origin);
+    if (!framed) return client;
+
+    const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
+    if (extents == XCB_ATOM_NONE) return std::nullopt;
+    xcb_get_property_reply_t* property = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    if (!property) return std::nullopt;
+    std::optional<QPoint> frame;
+    if (property->format == 32 && xcb_get_property_value_length(property) >= 16) {
+        // left, right, top, bottom
+        const auto* sides = static_cast<const std::uint32_t*>(xcb_get_property_value(property));
+        frame = client - QPoint(static_cast<int>(sides[0]), static_cast<int>(sides[2]));
+    }
+    free(property);
+    return frame;
+}
+
+// Window managers draw the title in a bold font of about 10 pt beside up to
+// four buttons (menu, minimise, maximise, close); a box narrower than that
+// shows its title as "…".
+int titleBarRoom(const QString& title) {
+    QFont font = dialogFont();
+    font.setPointSizeF(10);
+    font.setBold(true);
+    constexpr int kButtons = 4 * 24;
+    constexpr int kPadding = 40;
+    return QFontMetrics(font).horizontalAdvance(title) + kButtons + kPadding;
+}
+
+// A message box centred over its window. QDialog centres the frame it
+// expects from the parent's, but places the box's client area there, a title
+// bar too high under a window manager; centring the client area over the
+// parent's centres the frames too, both having the same decorations.
+class MessageBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);  // sizes the box, then QDialog places it
+        QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+        if (event->spontaneous() || !over || !over->isVisible()) return;
+        QRect place(QPoint(), size());
+        place.moveCenter(over->geometry().center());
+        setGeometry(place);
+    }
+};
+
 }  // namespace
 
 void installFontSubstitutions() {
@@ -44,6 +122,7 @@ QFont legacyFont(const QString& family, double points, bool bold) {
     font.setPointSizeF(points);
     font.setBold(bold);
     font.setStyleHint(QFont::SansSerif);
+    font.setResolveMask(QFont::AllPropertiesResolved);
     return font;
 }
 
@@ -54,10 +133,22 @@ void showMessage(QWidget* parent, const QString& text, const QString& title) {
         g_messageHandler(text, title);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+    MessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("messageBox"));
-    // Greek capitals, as on every other OK button of the tutor.
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("ΟΚ"));
+    applyDesign(&box);
+    QAbstractButton* ok = box.button(QMessageBox::Ok);
+    // Greek capitals, as on every other OK button of the tutor, and no tick
+    // or other icon that a desktop style puts on standard buttons.
+    ok->setText(QStringLiteral("ΟΚ"));
+    ok->setIcon(QIcon());
+    if (auto* buttons = box.findChild<QDialogButtonBox*>()) buttons->setCenterButtons(true);
+    // The box sizes itself to its text; a short text would leave too little
+    // room for the title.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(titleBarRoom(title), 0, QSizePolicy::Fixed,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     box.exec();
 }
 
@@ -81,10 +172,41 @@ void centreOnScreen(QWidget* window) {
     window->move(frame.topLeft());
 }
 
+WindowPlace placeOf(QWidget* window) {
+    WindowPlace place{window->pos(), std::nullopt};
+    if (xcb_connection_t* connection = x11Connection(); connection && window->isVisible()) {
+        place.nativeFrame =
+            nativeFramePosition(connection, static_cast<xcb_window_t>(window->winId()));
+    }
+    return place;
+}
+
+void putBack(QWidget* window, const WindowPlace& place) {
+    QWindow* handle = window->windowHandle();
+    if (!handle) {
+        window->move(place.frame);
+        return;
+    }
+    // A place by the frame: moving a window that exists already would place
+    // its client area there instead, a title bar's height too high.
+    handle->setFramePosition(place.frame);
+    // The widget learns the place Qt now holds for the client area, so that
+    // showing it does not place it once more by its client area.
+    window->setGeometry(QRect(handle->geometry().topLeft(), window->size()));
+    xcb_connection_t* connection = x11Connection();
+    if (!place.nativeFrame || !connection) return;
+    // Qt's pixels, rounded at 125 % or 150 %, can miss the old place by one
+    // of the screen's pixels; the hidden window goes exactly there, and the
+    // window manager puts the frame where the window stands when shown.
+    const std::uint32_t xy[] = {static_cast<std::uint32_t>(place.nativeFrame->x()),
+                                static_cast<std::uint32_t>(place.nativeFrame->y())};
+    xcb_configure_window(connection, static_cast<xcb_window_t>(window->winId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, xy);
+    xcb_flush(connection);
+}
+
 void keepOutOfTaskbar(QWidget* window) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = x11Connection();
     if (!connection) return;
     // The property must be on the window before it is mapped; Qt merges its
     // own states into it when showing.

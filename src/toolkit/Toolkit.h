@@ -6,9 +6,11 @@
 #pragma once
 
 #include <QFont>
+#include <QPoint>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QDialog;
 class QWidget;
@@ -19,9 +21,13 @@ namespace daktylo::toolkit {
 // installed sans fonts that cover Greek; call once after QApplication exists.
 void installFontSubstitutions();
 // A font by the name the design gives it; sizes keep their fraction (13.5 pt).
+// Every property of it is set, so a control given it follows no font of the
+// desktop's.
 QFont legacyFont(const QString& family, double points, bool bold = false);
 
-// One OK button, no icon, the given title; returns when it is closed.
+// One plain "ΟΚ" button, no icon, the given title, in the designed colours and
+// font, wide enough for the title bar to show the title whole, centred over
+// `parent`; returns when it is closed.
 void showMessage(QWidget* parent, const QString& text, const QString& title);
 // When set, showMessage() calls this instead of opening a box (tests answer it).
 using MessageHandler = std::function<void(const QString& text, const QString& title)>;
@@ -35,6 +41,19 @@ int beepCount();
 void showModal(QDialog* window);
 
 void centreOnScreen(QWidget* window);
+
+// Where a top-level window stands on the screen, to bring it back to exactly
+// that place after hiding it. The window system's own pixels are kept too
+// where it tells them (X11): at 150 % a window's place is not always a whole
+// number of Qt's pixels.
+struct WindowPlace {
+    QPoint frame;  // top-left corner of the frame, in Qt's pixels
+    std::optional<QPoint> nativeFrame;
+};
+WindowPlace placeOf(QWidget* window);
+// Call on the hidden window, just before showing it again.
+void putBack(QWidget* window, const WindowPlace& place);
+
 // Asks the window manager not to list the window in the taskbar (X11 only;
 // elsewhere the request is silently not available).
 void keepOutOfTaskbar(QWidget* window);

@@ -11,7 +11,14 @@ exit from the toolbar; the program must end with status 0.
 Without a window manager there is no frame: a window's geometry from xdotool
 is its client area, and clicks are placed relative to it.
 
+A second run, under the openbox window manager and Qt's scalings of 125 %,
+150 % and 175 %, checks that the main window comes back at exactly its place
+(to the screen's pixel) after a child window closes, from where it opened and
+from where the learner dragged it, and that the end-of-exercise message lies
+centred over the practice window.
+
     tutor_e2e.py session    --daktylo PATH --lessons-tool PATH
+    tutor_e2e.py placement  --daktylo PATH --lessons-tool PATH [--scales 1.25,1.5]
     tutor_e2e.py no-display --daktylo PATH
 """
 
@@ -114,13 +121,14 @@ def typable(text):
 
 
 class Desktop:
-    """A private X server and the tools that drive it."""
+    """A private X server, optionally with the openbox window manager, and the
+    tools that drive it."""
 
-    def __init__(self):
+    def __init__(self, screen="1024x768x24", window_manager=False):
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
-             "-screen", "0", "1024x768x24"],
+             "-screen", "0", screen],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         os.close(write_end)
         # The server writes the number and then a line feed; closing our end
@@ -143,8 +151,26 @@ class Desktop:
         self.env["DISPLAY"] = ":" + number
         self.env.setdefault("LANG", "C.UTF-8")
         self.env["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="daktylo-e2e-")
+        self.window_manager = None
+        if window_manager:
+            # Its own configuration folders, so that no desktop settings of
+            # the machine take part.
+            for folder in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"):
+                self.env[folder] = os.path.join(self.env["XDG_RUNTIME_DIR"], folder.lower())
+            self.window_manager = subprocess.Popen(
+                ["openbox", "--sm-disable"], env=self.env,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            deadline = time.monotonic() + 15
+            while "window id" not in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"):
+                if time.monotonic() > deadline:
+                    self.close()
+                    raise Failure("openbox did not start")
+                time.sleep(0.1)
 
     def close(self):
+        if self.window_manager:
+            self.window_manager.terminate()
+            self.window_manager.wait(5)
         self.xvfb.terminate()
         try:
             self.xvfb.wait(5)
@@ -163,12 +189,45 @@ class Desktop:
     def xdotool(self, *args):
         return self.run("xdotool", *args)
 
+    def rectangle(self, wid, frame=False):
+        """(x, y, width, height) of a window on the screen, in the server's
+        pixels: its client area, or with frame=True the frame around it.
+        (xdotool counts the frame's offset twice under a window manager.)"""
+        info = self.run("xwininfo", "-id", wid)
+        values = {}
+        for line in info.splitlines():
+            key, sep, value = line.strip().partition(":")
+            if sep:
+                values[key] = value.strip()
+        try:
+            x, y, width, height = (int(values[k]) for k in (
+                "Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+        except (KeyError, ValueError):
+            raise Failure(f"no geometry for window {wid}: {info!r}")
+        if frame:
+            left, right, top, bottom = self.frame_extents(wid) or (0, 0, 0, 0)
+            x, y, width, height = x - left, y - top, width + left + right, height + top + bottom
+        return (x, y, width, height)
+
+    def frame_extents(self, wid):
+        """(left, right, top, bottom) of the frame the window manager drew
+        around the window, or None before it has framed it."""
+        out = self.run("xprop", "-id", wid, "_NET_FRAME_EXTENTS")
+        _, sep, values = out.partition("=")
+        return tuple(int(v) for v in values.split(",")) if sep else None
+
 
 class Tutor:
-    def __init__(self, desktop, executable):
+    def __init__(self, desktop, executable, env=None, scale=1.0):
+        """`env` adds to the desktop's environment; `scale` is Qt's scaling
+        (QT_SCALE_FACTOR), by which every click below is placed."""
         self.desktop = desktop
+        self.scale = scale
         self.output = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([executable], env=desktop.env,
+        run_env = dict(desktop.env, **(env or {}))
+        if scale != 1.0:
+            run_env["QT_SCALE_FACTOR"] = str(scale)
+        self.process = subprocess.Popen([executable], env=run_env,
                                         stdout=self.output, stderr=subprocess.STDOUT)
 
     def windows(self):
@@ -212,8 +271,10 @@ class Tutor:
             return str(failure)
 
     def click(self, window, point):
+        """A click at a point of the window's client area, in Qt's pixels."""
         wid, _ = window
-        self.desktop.xdotool("mousemove", "--window", wid, str(point[0]), str(point[1]))
+        x, y = (round(c * self.scale) for c in point)
+        self.desktop.xdotool("mousemove", "--window", wid, str(x), str(y))
         self.desktop.xdotool("click", "1")
 
     def focus(self, window):
@@ -222,8 +283,10 @@ class Tutor:
     def type_keys(self, keys):
         self.desktop.xdotool("key", "--delay", "15", *keys)
 
-    def answer_message(self):
+    def answer_message(self, look=None):
         box = self.wait_for(MESSAGE_TITLE)
+        if look:
+            look(box)
         self.focus(box)
         self.type_keys(["Return"])
         self.wait_gone(box[0])
@@ -244,8 +307,9 @@ class Tutor:
             self.process.wait()
 
 
-def practise(tutor, practice, greek, moves, text):
-    """Starts, moves to the exercise, types it with one wrong key, answers the end."""
+def practise(tutor, practice, greek, moves, text, look_at_message=None):
+    """Starts, moves to the exercise, types it with one wrong key, answers the
+    end (after `look_at_message(box)`)."""
     column = 0 if greek else 1
     tutor.click(practice, PRACTICE_BUTTONS["cmdStart"][column])
     for button, count in moves:
@@ -258,7 +322,7 @@ def practise(tutor, practice, greek, moves, text):
     tutor.focus(practice)
     tutor.type_keys(typed)
     # Shown only once the last character has been accepted.
-    tutor.answer_message()
+    tutor.answer_message(look_at_message)
     tutor.click(practice, PRACTICE_BUTTONS["cmdEnd"][column])
     tutor.wait_gone(practice[0])
 
@@ -347,6 +411,85 @@ def session(args):
         desktop.close()
 
 
+def settled(desktop, wid, unlike=None, timeout=10.0):
+    """The client rectangle of a window once the window manager has framed it
+    and it stays put (and, given `unlike`, differs from that rectangle)."""
+    deadline = time.monotonic() + timeout
+    last = None
+    while True:
+        if desktop.frame_extents(wid):
+            rect = desktop.rectangle(wid)
+            if rect == last and rect != unlike:
+                return rect
+            last = rect
+        if time.monotonic() > deadline:
+            raise Failure(f"window {wid} did not settle; last at {last}")
+        time.sleep(0.15)
+
+
+def placement_at(desktop, daktylo, scale, first):
+    tutor = Tutor(desktop, daktylo, scale=scale)
+    try:
+        main = tutor.wait_for(MAIN_TITLE)
+        place = settled(desktop, main[0])
+        menu_height = (place[3] - round(480 * scale)) / scale
+        toolbar = {key: (x, menu_height + TOOLBAR_Y) for key, x in TOOLBAR_X.items()}
+
+        def back_in_place(place, after):
+            main = tutor.wait_for(MAIN_TITLE)
+            again = settled(desktop, main[0])
+            if again != place:
+                raise Failure(f"at {scale:g}: after {after} the main window is at {again[:2]},"
+                              f" it was at {place[:2]}")
+            return main
+
+        tutor.click(main, toolbar["nSetup"])
+        setup = tutor.wait_for(SETUP_TITLE)
+        tutor.click(setup, SETUP_OK)
+        tutor.wait_gone(setup[0])
+        main = back_in_place(place, "the settings")
+
+        # Where the learner drags it: an odd place, not a whole number of
+        # Qt's pixels at these scalings.
+        desktop.xdotool("windowmove", main[0], "201", "151")
+        place = settled(desktop, main[0], unlike=place)
+
+        def centred(box):
+            outer = desktop.rectangle(practice[0], frame=True)
+            inner = desktop.rectangle(box[0], frame=True)
+            dx = (inner[0] + inner[2] / 2) - (outer[0] + outer[2] / 2)
+            dy = (inner[1] + inner[3] / 2) - (outer[1] + outer[3] / 2)
+            if abs(dx) > 2 or abs(dy) > 2:
+                raise Failure(f"at {scale:g}: the message {inner} is off the centre of the"
+                              f" practice window {outer} by ({dx:g}, {dy:g})")
+
+        tutor.click(main, toolbar["nMain"])
+        practice = tutor.wait_for(PRACTICE_TITLE)
+        settled(desktop, practice[0])
+        practise(tutor, practice, True, [], first[2], centred)
+        main = back_in_place(place, "practice")
+        print(f"at {scale:g}: back at {place[:2]} after the settings and after practice;"
+              " the message centred")
+        tutor.click(main, toolbar["nExit"])
+        tutor.end()
+    finally:
+        tutor.kill()
+
+
+def placement(args):
+    folder = os.path.dirname(os.path.abspath(args.daktylo))
+    first = exercises(args.lessons_tool, os.path.join(folder, "velkano.dat"))[0]
+    if not typable(first[2]):
+        raise Failure(f"unexpected first Greek exercise {first}")
+    desktop = Desktop(screen="1600x1200x24", window_manager=True)
+    try:
+        desktop.layout("gr")
+        for scale in (float(s) for s in args.scales.split(",")):
+            placement_at(desktop, args.daktylo, scale, first)
+    finally:
+        desktop.close()
+
+
 def no_display(args):
     env = {k: v for k, v in os.environ.items()
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
@@ -362,17 +505,19 @@ def no_display(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("what", choices=["session", "no-display"])
+    parser.add_argument("what", choices=["session", "placement", "no-display"])
     parser.add_argument("--daktylo", required=True)
     parser.add_argument("--lessons-tool")
+    parser.add_argument("--scales", default="1.25,1.5,1.75")
     args = parser.parse_args()
-    if args.what == "session":
-        missing = [t for t in ("Xvfb", "xdotool", "setxkbmap") if not shutil.which(t)]
-        if missing:
-            print("skipped: missing " + ", ".join(missing), file=sys.stderr)
-            return SKIP
+    tools = {"session": ("Xvfb", "xdotool", "setxkbmap"),
+             "placement": ("Xvfb", "xdotool", "setxkbmap", "openbox", "xwininfo", "xprop")}
+    missing = [t for t in tools.get(args.what, ()) if not shutil.which(t)]
+    if missing:
+        print("skipped: missing " + ", ".join(missing), file=sys.stderr)
+        return SKIP
     try:
-        (session if args.what == "session" else no_display)(args)
+        {"session": session, "placement": placement, "no-display": no_display}[args.what](args)
     except Failure as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         return 1
