@@ -400,9 +400,13 @@ LoadOutcome readLessonFile(TutorState& state, const std::string& path, LessonRep
     // code page 1253, the lines are read on from that piece instead.
     constexpr std::size_t kPiece = 64 * 1024;
     const auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
+    // A read that returns nothing is only needed to find the end of a file
+    // whose size was not known: a file that grows meanwhile is read as it was.
+    const auto knownSize = static_cast<std::uint64_t>(info.st_size);
+    std::uint64_t position = 0;
     const auto readPiece = [&](std::size_t& size) {
         size = 0;
-        while (size < kPiece) {
+        while (size < kPiece && (knownSize == 0 || position < knownSize)) {
             const ssize_t got = ::read(file.get(), buffer.get() + size, kPiece - size);
             if (got < 0) {
                 if (errno == EINTR) continue;
@@ -411,6 +415,7 @@ LoadOutcome readLessonFile(TutorState& state, const std::string& path, LessonRep
             }
             if (got == 0) break;
             size += static_cast<std::size_t>(got);
+            position += static_cast<std::uint64_t>(got);
         }
         return true;
     };
@@ -433,6 +438,7 @@ LoadOutcome readLessonFile(TutorState& state, const std::string& path, LessonRep
             outcome.problem = LoadProblem::Unreadable;
         } else {
             atEnd = false;
+            position = 0;
         }
     }
     while (outcome.problem == LoadProblem::None && !atEnd && !reader.done() && readPiece(size)) {

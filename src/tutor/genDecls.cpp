@@ -34,10 +34,14 @@ void startUp() {
 
 std::filesystem::path programFolder() {
     if (g_folderOverride) return *g_folderOverride;
-    std::error_code error;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || !executable.is_absolute()) return {};
-    return executable.parent_path();
+    // Looked up once: the executable of a running program stays where it is.
+    static const std::filesystem::path folder = [] {
+        std::error_code error;
+        const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+        if (error || !executable.is_absolute()) return std::filesystem::path();
+        return executable.parent_path();
+    }();
+    return folder;
 }
 
 void overrideProgramFolderForTesting(std::optional<std::filesystem::path> folder) {
