@@ -29,7 +29,7 @@ void LessonFormatDetector::feed(std::string_view bytes) {
         m_markSoFar = bytes[i] == kUtf8ByteOrderMark[m_seen + i];
     }
     m_seen += n;
-    if (!m_anyCr && std::memchr(p, '\r', n) != nullptr) m_anyCr = true;
+    if (!m_anyCr && n > 0 && std::memchr(p, '\r', n) != nullptr) m_anyCr = true;
     if (m_validUtf8) validate(p, n);
 }
 

@@ -55,6 +55,7 @@ inline bool readNumericField(const char*& p, const char* end, int& value) {
         ++p;
         return true;
     }
+    if (p == end) return false;  // no memchr on an empty view: its data may be null
     const auto* hash = static_cast<const char*>(std::memchr(p, '#', end - p));
     if (hash == nullptr) return false;
     value = lessonNumberValue(std::string_view(start, hash - start));
@@ -71,7 +72,8 @@ inline LessonFields<char> splitLessonBytes(std::string_view line) {
     if (!fields.chapterClosed) return fields;
     fields.flagClosed = readNumericField(p, end, fields.flag);
     if (!fields.flagClosed) return fields;
-    const auto* hash = static_cast<const char*>(std::memchr(p, '#', end - p));
+    const auto* hash =
+        p == end ? nullptr : static_cast<const char*>(std::memchr(p, '#', end - p));
     if (hash == nullptr) return fields;
     fields.text = std::string_view(p, hash - p);
     fields.textClosed = true;
