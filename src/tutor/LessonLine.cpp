@@ -102,12 +102,6 @@ std::optional<std::int16_t> lessonNumber(std::u16string_view field) {
     return static_cast<std::int16_t>(value);
 }
 
-std::optional<std::int16_t> lessonNumber(std::string_view field) {
-    const int value = numberOf(field);
-    if (value == kNotANumber) return std::nullopt;
-    return static_cast<std::int16_t>(value);
-}
-
 ParsedLessonLine splitLessonLine(std::u16string_view line) { return splitFields(line); }
 
 int lessonNumberValue(std::string_view field) { return numberOf(field); }

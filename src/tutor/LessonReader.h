@@ -142,7 +142,5 @@ void loadLessonBytes(TutorState& state, std::string_view bytes, LessonReport* re
 // number with an optional point fraction, rounded half to even; nothing when
 // the field is empty, not a number as a whole, or outside -32768..32767.
 std::optional<std::int16_t> lessonNumber(std::u16string_view field);
-// The same on the bytes of a field.
-std::optional<std::int16_t> lessonNumber(std::string_view field);
 
 }  // namespace daktylo
