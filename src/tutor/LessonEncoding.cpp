@@ -18,7 +18,9 @@ bool eightAscii(const unsigned char* p) {
     return (word & kHighBits) == 0;
 }
 
-bool isContinuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
+bool isContinuation(unsigned char byte) {
+    return byte >= 0x80 && byte <= 0xBF;
+}
 
 }  // namespace
 

@@ -33,19 +33,19 @@ inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 // all of them have been fed, or as soon as settled() says that no later byte
 // can change it.
 class LessonFormatDetector {
-public:
+  public:
     void feed(std::string_view bytes);
     // A CR has been seen and the bytes are not UTF-8: code page 1253, CR rules.
     bool settled() const { return m_anyCr && !m_validUtf8; }
     LessonFormat format() const;
 
-private:
+  private:
     void validate(const unsigned char* p, std::size_t n);
 
     bool m_anyCr = false;
     bool m_anyHigh = false;
     bool m_validUtf8 = true;
-    int m_need = 0;  // continuation bytes still due in the current sequence
+    int m_need = 0;              // continuation bytes still due in the current sequence
     unsigned char m_low = 0x80;  // range of the next continuation byte
     unsigned char m_high = 0xBF;
     std::size_t m_seen = 0;

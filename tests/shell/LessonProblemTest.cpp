@@ -7,7 +7,6 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
-
 #include <fstream>
 #include <functional>
 #include <random>
@@ -59,7 +58,7 @@ const Course kUnreadableCourses[] = {
 };
 
 class LessonProblemTest : public ShellTest, public ::testing::WithParamInterface<Course> {
-protected:
+  protected:
     // A folder holding both courses as `bytes`, in place of the program's own.
     fs::path useCourse(const std::string& bytes) {
         const fs::path folder = useFolderWithoutLessons();
