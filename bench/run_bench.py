@@ -331,8 +331,11 @@ def main():
         size = b["file_bytes"] / 1024
         row(f"{name} ({fmt(size)} KiB) (µs)", fmt(b["real_time"]), fmt(r["real_time"]),
             ratio(b["real_time"], r["real_time"]))
-        row("  MB/s", fmt(b["bytes_per_second"] / 1e6), fmt(r["bytes_per_second"] / 1e6),
-            ratio(b["bytes_per_second"], r["bytes_per_second"]))
+        mb_per_s = b["bytes_per_second"] / 1e6
+        goal = (f"≥ 1000: {'met' if mb_per_s >= 1000 else 'NOT met'}"
+                if bench == "BM_reader100k" else "")
+        row("  MB/s", fmt(mb_per_s), fmt(r["bytes_per_second"] / 1e6),
+            ratio(b["bytes_per_second"], r["bytes_per_second"]), goal)
 
     header = ("Figure", "daktylo", "reference", "ratio", "goal")
     widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(5)]

@@ -11,7 +11,8 @@ std::string toUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size() * 2);
     for (const char16_t c : text) {
-        // Lesson text is one code unit per character (code page 1253), so no surrogates.
+        // Lesson text is one code unit per character (the reader turns what
+        // lies outside the BMP into U+FFFD), so there are no surrogates.
         if (c < 0x80) {
             out.push_back(static_cast<char>(c));
         } else if (c < 0x800) {
@@ -26,13 +27,64 @@ std::string toUtf8(std::u16string_view text) {
     return out;
 }
 
+std::string listedText(std::u16string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::u16string plain;
+    std::string out;
+    const auto flush = [&] {
+        out += toUtf8(plain);
+        plain.clear();
+    };
+    for (const char16_t c : text) {
+        const char* named = c == u'\\' ? "\\\\" : c == u'\n' ? "\\n" : c == u'\t' ? "\\t" : nullptr;
+        if (named != nullptr) {
+            flush();
+            out += named;
+        } else if (c < 0x20 || c == 0x7F) {
+            flush();
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else if ((c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029) {
+            // Terminals break the line at these too.
+            flush();
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(c >> shift) & 0xF];
+        } else {
+            plain.push_back(c);
+        }
+    }
+    flush();
+    return out;
+}
+
+std::string formatText(const LessonReport& report) {
+    std::string text = "encoding: ";
+    if (report.format.encoding == LessonEncoding::Utf8) {
+        text += report.format.byteOrderMark ? "UTF-8 BOM" : "UTF-8";
+    } else {
+        text += "cp1253";
+    }
+    text += " line ends: ";
+    std::string ends;
+    const auto add = [&](long count, const char* name) {
+        if (count == 0) return;
+        if (!ends.empty()) ends += ", ";
+        ends += name;
+    };
+    add(report.lineEnds.crLf, "CR LF");
+    add(report.lineEnds.cr, "CR");
+    add(report.lineEnds.lf, "LF");
+    return text + (ends.empty() ? std::string("none") : ends);
+}
+
 namespace {
 
 std::string cell(const LessonDiagnostic& d) {
     return std::to_string(d.chapter) + "." + std::to_string(d.exercise);
 }
 
-std::string message(const LessonDiagnostic& d) {
+std::string message(const LessonDiagnostic& d, const LessonReport& report) {
     switch (d.issue) {
         case LessonIssue::BadChapterNumber:
             return "το πρώτο πεδίο (κεφάλαιο) δεν είναι αριθμός από -32768 έως 32767· "
@@ -52,10 +104,17 @@ std::string message(const LessonDiagnostic& d) {
             return "η ανάγνωση σταμάτησε μετά τη γραμμή " + std::to_string(d.other) +
                    " (κεφάλαιο 20 ή 30η άσκηση ενός μπλοκ)· η γραμμή αγνοείται";
         case LessonIssue::LoneLineFeed:
-            return "αλλαγή γραμμής μόνο με LF· το αρχείο διαβάζεται ως μία γραμμή "
-                   "(οι γραμμές τελειώνουν με CR LF ή CR)";
+            return "η γραμμή έχει " + std::to_string(d.other) +
+                   " LF χωρίς CR· αφού το αρχείο έχει και CR, μόνο το CR ή το CR LF "
+                   "τελειώνει γραμμή, και " +
+                   (report.lines == 1 ? std::string("όλο το αρχείο διαβάζεται ως μία γραμμή")
+                                      : std::to_string(d.other + 1) +
+                                            " γραμμές του κειμένου διαβάζονται ως μία");
         case LessonIssue::UndefinedByte:
             return "byte που δεν ορίζεται στην κωδικοσελίδα 1253· διαβάζεται ως U+FFFD";
+        case LessonIssue::UnsupportedCharacter:
+            return "χαρακτήρας έξω από το βασικό επίπεδο του Unicode (π.χ. emoji), που "
+                   "δεν πληκτρολογείται· διαβάζεται ως U+FFFD";
         case LessonIssue::TextNotClosed:
             return "το κείμενο της άσκησης " + cell(d) +
                    " δεν κλείνει με «#»· αποθηκεύεται κενή άσκηση";
@@ -94,7 +153,9 @@ std::string problemText(LoadProblem problem) {
 
 }  // namespace
 
-ListingStatus listLessonFile(const std::string& path, std::ostream& out, std::ostream& err) {
+ListingStatus listLessonFile(const std::string& path, std::ostream& out, std::ostream& err,
+                             bool heading) {
+    if (heading) out << "==> " << path << " <==\n";
     // The record holds 651 strings: keep it off the stack.
     auto state = std::make_unique<TutorState>();
     LessonReport report;
@@ -103,16 +164,18 @@ ListingStatus listLessonFile(const std::string& path, std::ostream& out, std::os
         err << path << ": error: " << problemText(outcome.problem) << '\n';
         return ListingStatus::Unreadable;
     }
+    out << formatText(report) << '\n';
     for (int chapter = 0; chapter <= kLastChapter; ++chapter) {
         for (int exercise = 0; exercise <= kLastExercise; ++exercise) {
             const auto& text = state->lessonText[chapter][exercise];
             if (text.empty()) continue;
-            out << chapter << '.' << exercise << '\t' << toUtf8(text) << '\n';
+            out << chapter << '.' << exercise << '\t' << listedText(text) << '\n';
         }
     }
-    out << "chapters: " << state->maxKef << " exercises: " << state->maxAsk << '\n';
+    // A terminal shows the warnings of a file after its table, not after the last one.
+    out << "chapters: " << state->maxKef << " exercises: " << state->maxAsk << std::endl;
     for (const auto& d : report.diagnostics) {
-        err << path << ':' << d.line << ": warning: " << message(d) << '\n';
+        err << path << ':' << d.line << ": warning: " << message(d, report) << '\n';
     }
     return report.diagnostics.empty() ? ListingStatus::Clean : ListingStatus::Warnings;
 }

@@ -5,46 +5,114 @@
 
 namespace daktylo {
 
-ParsedLessonLine splitLessonLine(std::u16string_view line) {
-    ParsedLessonLine parsed;
-    std::size_t fieldStart = 0;
-    int field = 1;
-    for (std::size_t p = 0; p < line.size() && field <= 3; ++p) {
-        if (line[p] != u'#') continue;
-        const std::u16string_view value = line.substr(fieldStart, p - fieldStart);
-        switch (field) {
-            case 1:
-                parsed.chapter = lessonNumber(value);
-                parsed.chapterClosed = true;
-                break;
-            case 2:
-                parsed.flag = lessonNumber(value);
-                parsed.flagClosed = true;
-                break;
-            default:
-                parsed.text = value;
-                parsed.textClosed = true;
-                break;
-        }
-        fieldStart = p + 1;
-        ++field;
-    }
-    return parsed;
+namespace {
+
+template <typename Char>
+bool isBlank(Char c) {
+    return c == Char(' ') || c == Char('\t');
 }
+
+template <typename Char>
+int numberOf(std::basic_string_view<Char> field) {
+    const std::size_t n = field.size();
+    // Nearly every field of a lesson file is a few bare digits.
+    if (n >= 1 && n <= 4) {
+        int value = 0;
+        std::size_t i = 0;
+        for (; i < n && field[i] >= Char('0') && field[i] <= Char('9'); ++i) {
+            value = value * 10 + (field[i] - Char('0'));
+        }
+        if (i == n) return value;
+    }
+    std::size_t i = 0;
+    while (i < n && isBlank(field[i])) ++i;
+    bool negative = false;
+    if (i < n && (field[i] == Char('+') || field[i] == Char('-'))) {
+        negative = field[i] == Char('-');
+        ++i;
+    }
+    const auto isDigit = [](Char c) { return c >= Char('0') && c <= Char('9'); };
+    // The integer part is kept exactly; a value this large is out of range anyway.
+    long whole = 0;
+    bool anyDigit = false;
+    for (; i < n && isDigit(field[i]); ++i) {
+        anyDigit = true;
+        if (whole < 1'000'000) whole = whole * 10 + (field[i] - Char('0'));
+    }
+    // The fraction only decides the rounding: below, at or above one half.
+    int fractionVsHalf = -1;
+    if (i < n && field[i] == Char('.')) {
+        ++i;
+        bool first = true;
+        bool restNonZero = false;
+        int firstDigit = 0;
+        for (; i < n && isDigit(field[i]); ++i) {
+            anyDigit = true;
+            if (first) {
+                firstDigit = field[i] - Char('0');
+                first = false;
+            } else if (field[i] != Char('0')) {
+                restNonZero = true;
+            }
+        }
+        if (!first) {
+            if (firstDigit > 5 || (firstDigit == 5 && restNonZero)) {
+                fractionVsHalf = 1;
+            } else if (firstDigit == 5) {
+                fractionVsHalf = 0;
+            }
+        }
+    }
+    while (i < n && isBlank(field[i])) ++i;
+    if (!anyDigit || i != n) return kNotANumber;
+
+    if (fractionVsHalf > 0 || (fractionVsHalf == 0 && whole % 2 == 1)) ++whole;
+    const long value = negative ? -whole : whole;
+    if (value < -32768 || value > 32767) return kNotANumber;
+    return static_cast<int>(value);
+}
+
+
+template <typename Char>
+LessonFields<Char> splitFields(std::basic_string_view<Char> line) {
+    LessonFields<Char> fields;
+    constexpr Char kHash = Char('#');
+    std::size_t hash = line.find(kHash);
+    if (hash == line.npos) return fields;
+    fields.chapter = numberOf(line.substr(0, hash));
+    fields.chapterClosed = true;
+    std::size_t start = hash + 1;
+    hash = line.find(kHash, start);
+    if (hash == line.npos) return fields;
+    fields.flag = numberOf(line.substr(start, hash - start));
+    fields.flagClosed = true;
+    start = hash + 1;
+    hash = line.find(kHash, start);
+    if (hash == line.npos) return fields;
+    fields.text = line.substr(start, hash - start);
+    fields.textClosed = true;
+    return fields;
+}
+
+}  // namespace
+
+std::optional<std::int16_t> lessonNumber(std::u16string_view field) {
+    const int value = numberOf(field);
+    if (value == kNotANumber) return std::nullopt;
+    return static_cast<std::int16_t>(value);
+}
+
+ParsedLessonLine splitLessonLine(std::u16string_view line) { return splitFields(line); }
+
+int lessonNumberValue(std::string_view field) { return numberOf(field); }
 
 LineVerdict applyLessonLine(TutorState& state, const ParsedLessonLine& line,
                             std::int16_t& exerciseCounter) {
-    if (!line.chapter || !line.flag || *line.flag != 1) return LineVerdict::Skipped;
-    const int chapter = *line.chapter;
-    if (chapter < 0 || chapter > kLastChapter) return LineVerdict::ChapterOutOfRange;
-    // The reading's guard keeps the counter within a block's 30 slots; a
-    // caller that passes anything else gets nothing stored.
-    if (exerciseCounter < 1 || exerciseCounter > kLastExercise) return LineVerdict::Skipped;
-    state.lessonText[chapter][exerciseCounter] = std::u16string(line.text);
-    state.curAsk = exerciseCounter;
-    state.curKef = static_cast<std::int16_t>(chapter);
-    ++exerciseCounter;
-    return LineVerdict::Accepted;
+    const LineVerdict verdict = lessonLineVerdict(line, exerciseCounter);
+    if (verdict != LineVerdict::Accepted) return verdict;
+    state.lessonText[line.chapter][exerciseCounter].assign(line.text);
+    takeLessonLine(state, line.chapter, exerciseCounter);
+    return verdict;
 }
 
 }  // namespace daktylo

@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstring>
+#include <memory>
 
 #include "tutor/Codepage1253.h"
-#include "tutor/LessonLine.h"
 
 namespace daktylo {
 
@@ -17,62 +20,76 @@ namespace {
 // Positions of a line are 16-bit in the parser's design, so a line must
 // stay below 32767 characters.
 constexpr long kMaxLineLength = 32766;
+// A line that pieces cut is kept up to here: a line of no more characters
+// than the limit has no more bytes than this in either encoding.
+constexpr long kKeptBytes = 4 * (kMaxLineLength + 1);
 
-bool isBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+// The first byte in [p, end) that is `a` or `b`, or end. Eight bytes a step
+// in plain C++: an exercise text is a few words, shorter than what a call of
+// memchr costs to set up.
+inline const char* findEither(const char* p, const char* end, char a, char b) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const std::uint64_t wordA = kOnes * static_cast<unsigned char>(a);
+    const std::uint64_t wordB = kOnes * static_cast<unsigned char>(b);
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        const std::uint64_t xa = word ^ wordA;
+        const std::uint64_t xb = word ^ wordB;
+        // The lowest byte flagged is the first zero byte of xa or xb; higher
+        // flags may be false, and are not used.
+        const std::uint64_t flags = (((xa - kOnes) & ~xa) | ((xb - kOnes) & ~xb)) & kHigh;
+        if (flags != 0) {
+            const int bit = std::endian::native == std::endian::little ? std::countr_zero(flags)
+                                                                       : std::countl_zero(flags);
+            return p + bit / 8;
+        }
+        p += 8;
+    }
+    for (; p < end; ++p) {
+        if (*p == a || *p == b) return p;
+    }
+    return end;
+}
+
+// Nearly every line of a lesson file has the shape digits#digits#text#: this
+// splits such a line on the way to its end, in one pass. False for any other
+// line, or when the line goes on past `end`; handleLine() reads those in full.
+inline bool splitUsualLine(const char* p, const char* end, char separator,
+                           LessonFields<char>& fields, const char*& lineEnd) {
+    for (int field = 0; field < 2; ++field) {
+        const char* const start = p;
+        int value = 0;
+        while (p != end && p - start < 5 && *p >= '0' && *p <= '9') value = value * 10 + (*p++ - '0');
+        if (p == end || *p != '#' || p == start || p - start >= 5) return false;
+        (field == 0 ? fields.chapter : fields.flag) = value;
+        ++p;
+    }
+    fields.chapterClosed = true;
+    fields.flagClosed = true;
+    const char* hash = findEither(p, end, '#', separator);
+    if (hash == end || *hash != '#') return false;
+    fields.text = std::string_view(p, hash - p);
+    fields.textClosed = true;
+    const char* const after = hash + 1;
+    if (after != end && *after == separator) {
+        lineEnd = after;
+        return true;
+    }
+    lineEnd = static_cast<const char*>(std::memchr(after, separator, end - after));
+    return lineEnd != nullptr;
+}
 
 }  // namespace
 
-std::optional<std::int16_t> lessonNumber(std::u16string_view field) {
-    std::size_t i = 0;
-    const std::size_t n = field.size();
-    while (i < n && isBlank(field[i])) ++i;
-    bool negative = false;
-    if (i < n && (field[i] == u'+' || field[i] == u'-')) {
-        negative = field[i] == u'-';
-        ++i;
-    }
-    // The integer part is kept exactly; a value this large is out of range anyway.
-    long whole = 0;
-    bool anyDigit = false;
-    for (; i < n && field[i] >= u'0' && field[i] <= u'9'; ++i) {
-        anyDigit = true;
-        if (whole < 1'000'000) whole = whole * 10 + (field[i] - u'0');
-    }
-    // The fraction only decides the rounding: below, at or above one half.
-    int fractionVsHalf = -1;
-    if (i < n && field[i] == u'.') {
-        ++i;
-        bool first = true;
-        bool restNonZero = false;
-        int firstDigit = 0;
-        for (; i < n && field[i] >= u'0' && field[i] <= u'9'; ++i) {
-            anyDigit = true;
-            if (first) {
-                firstDigit = field[i] - u'0';
-                first = false;
-            } else if (field[i] != u'0') {
-                restNonZero = true;
-            }
-        }
-        if (!first) {
-            if (firstDigit > 5 || (firstDigit == 5 && restNonZero)) {
-                fractionVsHalf = 1;
-            } else if (firstDigit == 5) {
-                fractionVsHalf = 0;
-            }
-        }
-    }
-    while (i < n && isBlank(field[i])) ++i;
-    if (!anyDigit || i != n) return std::nullopt;
-
-    if (fractionVsHalf > 0 || (fractionVsHalf == 0 && whole % 2 == 1)) ++whole;
-    const long value = negative ? -whole : whole;
-    if (value < -32768 || value > 32767) return std::nullopt;
-    return static_cast<std::int16_t>(value);
-}
-
-LessonReader::LessonReader(TutorState& state, LessonReport* report)
-    : m_state(state), m_report(report) {}
+LessonReader::LessonReader(TutorState& state, LessonReport* report, LessonFormat format)
+    : m_state(state),
+      m_report(report),
+      m_format(format),
+      m_markLeft(format.encoding == LessonEncoding::Utf8 && format.byteOrderMark
+                     ? kUtf8ByteOrderMark.size()
+                     : 0) {}
 
 void LessonReader::note(LessonIssue issue, int chapter, int exercise, long other) {
     if (m_report) {
@@ -80,95 +97,188 @@ void LessonReader::note(LessonIssue issue, int chapter, int exercise, long other
     }
 }
 
+bool LessonReader::stopped() const {
+    return !(m_state.curKef < m_state.maxKef && m_state.curAsk < m_state.maxAsk);
+}
+
+long LessonReader::charactersOf(std::string_view bytes) const {
+    return m_format.encoding == LessonEncoding::Utf8 ? static_cast<long>(utf8Length(bytes))
+                                                     : static_cast<long>(bytes.size());
+}
+
 void LessonReader::feed(std::string_view bytes) {
-    std::size_t start = 0;
-    if (m_pendingCr && !bytes.empty()) {
+    if (m_done) return;
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    // The byte-order mark is no character of the first line.
+    for (; m_markLeft > 0 && p < end; ++p, --m_markLeft) {
+        if (*p != kUtf8ByteOrderMark[kUtf8ByteOrderMark.size() - m_markLeft]) {
+            m_markLeft = 0;  // the file changed since its format was settled
+            break;
+        }
+    }
+    if (m_pendingCr && p < end) {
+        // The LF of a CR LF pair split between two pieces.
         m_pendingCr = false;
-        if (bytes[0] == '\n') start = 1;  // the LF of a CR LF pair split between two pieces
-    }
-    for (std::size_t i = start; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r') continue;
-        const std::string_view part = bytes.substr(start, i - start);
-        // Kept up to the limit as below, so that what is known of a line does
-        // not depend on where the pieces of the file were cut.
-        if (m_lineLength <= kMaxLineLength + 1) {
-            m_line.append(part.substr(0, std::min<std::size_t>(part.size(),
-                                                               kMaxLineLength + 1 - m_lineLength)));
-        }
-        m_lineLength += static_cast<long>(part.size());
-        endLine();
-        if (i + 1 < bytes.size()) {
-            if (bytes[i + 1] == '\n') ++i;
+        if (*p == '\n') {
+            ++p;
+            ++m_lineEnds.crLf;
         } else {
-            m_pendingCr = true;
+            ++m_lineEnds.cr;
         }
-        start = i + 1;
     }
-    const std::string_view rest = bytes.substr(std::min(start, bytes.size()));
-    // Keep one byte past the limit: enough to know the line is too long.
-    if (m_lineLength <= kMaxLineLength + 1) {
-        m_line.append(rest.substr(0, std::min<std::size_t>(rest.size(),
-                                                           kMaxLineLength + 1 - m_lineLength)));
+    const char separator = m_format.lineFeedEnds ? '\n' : '\r';
+    while (p < end) {
+        const char* found;
+        if (m_lineBytes > 0) {
+            // The rest of a line that an earlier piece began.
+            found = static_cast<const char*>(std::memchr(p, separator, end - p));
+            if (found == nullptr) {
+                takePart(std::string_view(p, end - p));
+                return;
+            }
+            takePart(std::string_view(p, found - p));
+            endCarriedLine();
+        } else if (LessonFields<char> fields; !m_report && !stopped() &&
+                                              splitUsualLine(p, end, separator, fields, found) &&
+                                              found - p <= kMaxLineLength) {
+            // The tutor's own reading of a usual line, kept in registers.
+            ++m_lineNumber;
+            if (lessonLineVerdict(fields, m_exerciseCounter) == LineVerdict::Accepted) {
+                storeText(m_state.lessonText[fields.chapter][m_exerciseCounter], fields.text);
+                takeLessonLine(m_state, fields.chapter, m_exerciseCounter);
+                m_lastAcceptedLine = m_lineNumber;
+                m_done = stopped();
+            }
+        } else {
+            found = static_cast<const char*>(std::memchr(p, separator, end - p));
+            if (found == nullptr) {
+                takePart(std::string_view(p, end - p));
+                return;
+            }
+            handleLine(std::string_view(p, found - p), found - p, -1, -1);
+        }
+        p = found + 1;
+        if (separator == '\n') {
+            ++m_lineEnds.lf;
+        } else if (p == end) {
+            m_pendingCr = true;
+        } else if (*p == '\n') {
+            ++p;
+            ++m_lineEnds.crLf;
+        } else {
+            ++m_lineEnds.cr;
+        }
+        if (m_done) return;
     }
-    m_lineLength += static_cast<long>(rest.size());
 }
 
-void LessonReader::endLine() {
-    ++m_lineNumber;
-    handleLine();
+void LessonReader::takePart(std::string_view part) {
+    if (part.empty()) return;
+    if (m_lineBytes < kKeptBytes) {
+        m_line.append(part.substr(0, std::min<std::size_t>(part.size(), kKeptBytes - m_lineBytes)));
+    }
+    m_lineBytes += static_cast<long>(part.size());
+    m_lineCharacters += charactersOf(part);
+    if (m_report && !m_format.lineFeedEnds) {
+        m_lineFeeds += static_cast<long>(std::count(part.begin(), part.end(), '\n'));
+    }
+}
+
+void LessonReader::endCarriedLine() {
+    handleLine(m_line, m_lineBytes, m_lineCharacters, m_report ? m_lineFeeds : -1);
     m_line.clear();
-    m_lineLength = 0;
+    m_lineBytes = 0;
+    m_lineCharacters = 0;
+    m_lineFeeds = 0;
 }
 
-void LessonReader::handleLine() {
-    if (m_lineLength == 0) {
+void LessonReader::storeText(std::u16string& cell, std::string_view text) {
+    // Straight into the cell, whose room an earlier reading usually left.
+    cell.resize(text.size());
+    if (m_format.encoding == LessonEncoding::Utf8) {
+        bool replaced = false;
+        cell.resize(decodeUtf8(text, cell.data(), replaced));
+    } else {
+        decodeCp1253(text, cell.data());
+    }
+}
+
+void LessonReader::handleLine(std::string_view kept, long bytes, long characters,
+                              long lineFeeds) {
+    ++m_lineNumber;
+    if (bytes == 0) {
         m_exerciseCounter = 1;
         return;
     }
-    if (!(m_state.curKef < m_state.maxKef && m_state.curAsk < m_state.maxAsk)) {
+    if (stopped()) {
+        if (!m_report) {
+            m_done = true;
+            return;
+        }
         note(LessonIssue::IgnoredAfterStop, 0, 0, m_lastAcceptedLine);
         return;
     }
-    if (m_line.find('\n') != std::string::npos) note(LessonIssue::LoneLineFeed);
-    if (m_lineLength > kMaxLineLength) {
-        note(LessonIssue::LineTooLong, 0, 0, m_lineLength);
-        return;
+    if (m_report && !m_format.lineFeedEnds) {
+        if (lineFeeds < 0) lineFeeds = static_cast<long>(std::count(kept.begin(), kept.end(), '\n'));
+        if (lineFeeds > 0) note(LessonIssue::LoneLineFeed, 0, 0, lineFeeds);
     }
-    std::u16string text;
-    if (!decodeCp1253(m_line, text)) note(LessonIssue::UndefinedByte);
-
-    const ParsedLessonLine parsed = splitLessonLine(text);
-    if (!m_report) {
-        if (applyLessonLine(m_state, parsed, m_exerciseCounter) == LineVerdict::Accepted) {
-            m_lastAcceptedLine = m_lineNumber;
+    // Characters are never more than bytes: only a long line is counted.
+    if (bytes > kMaxLineLength) {
+        if (characters < 0) characters = charactersOf(kept);
+        if (characters > kMaxLineLength) {
+            note(LessonIssue::LineTooLong, 0, 0, characters);
+            return;
         }
-        return;
     }
-    if (parsed.chapterClosed && !parsed.chapter) note(LessonIssue::BadChapterNumber);
-    if (parsed.flagClosed && !parsed.flag) note(LessonIssue::BadFlagNumber);
-    if (parsed.chapter && parsed.chapterClosed && !parsed.flagClosed) {
+    // Split here, where the fields stay in registers: a struct of them handed
+    // over through memory stalls the loads that read it back.
+    const LessonFields<char> fields = splitLessonBytes(kept);
+    if (m_report) {
+        reportLine(kept, fields);
+    } else if (lessonLineVerdict(fields, m_exerciseCounter) == LineVerdict::Accepted) {
+        storeText(m_state.lessonText[fields.chapter][m_exerciseCounter], fields.text);
+        takeLessonLine(m_state, fields.chapter, m_exerciseCounter);
+        m_lastAcceptedLine = m_lineNumber;
+    }
+    // Nothing after the stop can change the table.
+    if (!m_report && stopped()) m_done = true;
+}
+
+void LessonReader::reportLine(std::string_view kept, const LessonFields<char>& fields) {
+    if (m_format.encoding == LessonEncoding::Utf8) {
+        bool replaced = false;
+        m_scratch.resize(kept.size());
+        decodeUtf8(kept, m_scratch.data(), replaced);
+        if (replaced) note(LessonIssue::UnsupportedCharacter);
+    } else if (hasUndefinedCp1253Byte(kept)) {
+        note(LessonIssue::UndefinedByte);
+    }
+    if (fields.chapter == kNotANumber) note(LessonIssue::BadChapterNumber);
+    if (fields.flag == kNotANumber) note(LessonIssue::BadFlagNumber);
+    if (fields.chapterClosed && fields.chapter != kNotANumber && !fields.flagClosed) {
         note(LessonIssue::FlagNotClosed);
     }
 
     const std::int16_t exercise = m_exerciseCounter;
-    const long before = (parsed.chapter && *parsed.chapter >= 0 && *parsed.chapter <= kLastChapter)
-                            ? m_report->sourceLine[*parsed.chapter][exercise]
-                            : 0;
-    switch (applyLessonLine(m_state, parsed, m_exerciseCounter)) {
+    switch (lessonLineVerdict(fields, exercise)) {
         case LineVerdict::Skipped:
             break;
         case LineVerdict::ChapterOutOfRange:
-            note(LessonIssue::ChapterOutOfRange, *parsed.chapter);
+            note(LessonIssue::ChapterOutOfRange, fields.chapter);
             break;
         case LineVerdict::Accepted: {
-            const int chapter = *parsed.chapter;
+            const int chapter = fields.chapter;
+            const long before = m_report->sourceLine[chapter][exercise];
             if (before != 0) note(LessonIssue::Replaced, chapter, exercise, before);
-            if (!parsed.textClosed) {
+            if (!fields.textClosed) {
                 note(LessonIssue::TextNotClosed, chapter, exercise);
-            } else if (parsed.text.empty()) {
+            } else if (fields.text.empty()) {
                 note(LessonIssue::EmptyText, chapter, exercise);
             }
             if (chapter == 0) note(LessonIssue::ChapterZero, chapter, exercise);
+            storeText(m_state.lessonText[chapter][exercise], fields.text);
+            takeLessonLine(m_state, chapter, m_exerciseCounter);
             m_report->sourceLine[chapter][exercise] = m_lineNumber;
             m_lastAcceptedLine = m_lineNumber;
             break;
@@ -177,9 +287,16 @@ void LessonReader::handleLine() {
 }
 
 void LessonReader::finish() {
-    if (m_lineLength > 0) endLine();
-    m_pendingCr = false;
+    if (m_pendingCr) {
+        m_pendingCr = false;
+        ++m_lineEnds.cr;
+    }
+    if (!m_done && m_lineBytes > 0) endCarriedLine();
+    m_markLeft = 0;
     if (!m_report) return;
+    m_report->format = m_format;
+    m_report->lines = m_lineNumber;
+    m_report->lineEnds = m_lineEnds;
 
     // What practice can reach: the chapters up to that of the last accepted
     // line, and in each chapter the exercises before its first empty slot.
@@ -205,10 +322,14 @@ void LessonReader::finish() {
             m_report->diagnostics.push_back({line, issue, chapter, exercise, lastChapter});
         }
     }
+    std::stable_sort(m_report->diagnostics.begin(), m_report->diagnostics.end(),
+                     [](const LessonDiagnostic& a, const LessonDiagnostic& b) {
+                         return a.line < b.line;
+                     });
 }
 
 void readLessonBytes(TutorState& state, std::string_view bytes, LessonReport* report) {
-    LessonReader reader(state, report);
+    LessonReader reader(state, report, detectLessonFormat(bytes));
     reader.feed(bytes);
     reader.finish();
 }
@@ -273,17 +394,56 @@ LoadOutcome readLessonFile(TutorState& state, const std::string& path, LessonRep
         return outcome;
     }
 
-    LessonReader reader(state, report);
-    std::string buffer(64 * 1024, '\0');
-    for (;;) {
-        const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            outcome.problem = problemOf(errno);
-            break;
+    // The format is a property of the whole file, so the file is read twice:
+    // once to settle it, once to read the lines. When its first piece holds
+    // the whole file or already settles the format, as for every course in
+    // code page 1253, the lines are read on from that piece instead.
+    constexpr std::size_t kPiece = 64 * 1024;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
+    // A read that returns nothing is only needed to find the end of a file
+    // whose size was not known: a file that grows meanwhile is read as it was.
+    const auto knownSize = static_cast<std::uint64_t>(info.st_size);
+    std::uint64_t position = 0;
+    const auto readPiece = [&](std::size_t& size) {
+        size = 0;
+        while (size < kPiece && (knownSize == 0 || position < knownSize)) {
+            const ssize_t got = ::read(file.get(), buffer.get() + size, kPiece - size);
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                outcome.problem = problemOf(errno);
+                return false;
+            }
+            if (got == 0) break;
+            size += static_cast<std::size_t>(got);
+            position += static_cast<std::uint64_t>(got);
         }
-        if (got == 0) break;
-        reader.feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+        return true;
+    };
+
+    LessonFormatDetector detector;
+    std::size_t size = 0;
+    int pieces = 0;
+    bool atEnd = false;
+    while (readPiece(size)) {
+        ++pieces;
+        detector.feed(std::string_view(buffer.get(), size));
+        atEnd = size < kPiece;
+        if (atEnd || detector.settled()) break;
+    }
+    LessonReader reader(state, report, detector.format());
+    if (outcome.problem == LoadProblem::None) {
+        if (pieces == 1) {
+            reader.feed(std::string_view(buffer.get(), size));
+        } else if (::lseek(file.get(), 0, SEEK_SET) != 0) {
+            outcome.problem = LoadProblem::Unreadable;
+        } else {
+            atEnd = false;
+            position = 0;
+        }
+    }
+    while (outcome.problem == LoadProblem::None && !atEnd && !reader.done() && readPiece(size)) {
+        reader.feed(std::string_view(buffer.get(), size));
+        atEnd = size < kPiece;
     }
     if (outcome.problem != LoadProblem::None) {
         // Half a lesson would be worse than none: the learner is told instead.

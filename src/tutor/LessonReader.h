@@ -2,12 +2,16 @@
 //
 // Reading a lesson file into the lesson table.
 //
-// A line ends at CR or CR LF; a LF on its own is an ordinary character, so a
-// file with Unix line ends reads as one line. An empty line starts a new block
-// (the exercise counter goes back to 1). While neither cursor has reached its
-// limit (curKef < maxKef, curAsk < maxAsk) every non-empty line is parsed;
-// afterwards lines are read to the end and ignored. Bytes are decoded with
-// code page 1253.
+// First the format of the whole file is settled (LessonEncoding.h): code page
+// 1253 or UTF-8, and whether lines end at CR (or CR LF, a LF on its own being
+// an ordinary character) or, in a file without any CR, at LF. An empty line
+// starts a new block (the exercise counter goes back to 1). While neither
+// cursor has reached its limit (curKef < maxKef, curAsk < maxAsk) every
+// non-empty line is parsed; afterwards lines are read to the end and ignored.
+//
+// The reader streams: it keeps no more of a line than a line may hold, splits
+// a line's fields while it is still bytes, and decodes only the exercise text,
+// straight into its cell of the table.
 //
 // The tutor only needs the table; lesson authors also want to know what was
 // skipped or lost and where, so the reader can report it line by line.
@@ -20,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tutor/LessonEncoding.h"
+#include "tutor/LessonLine.h"
 #include "tutor/genDecls.h"
 
 namespace daktylo {
@@ -31,7 +37,7 @@ enum class LessonIssue {
     ChapterOutOfRange,    // accepted line with a chapter outside 0..20
     LineTooLong,          // 32767 characters or more
     IgnoredAfterStop,     // the reading had stopped (chapter 20 or 30 exercises reached)
-    LoneLineFeed,         // a LF without CR: the line runs on across it
+    LoneLineFeed,         // a LF without CR in a file with CRs: the line runs on across it
     UndefinedByte,        // a byte code page 1253 leaves undefined, read as U+FFFD
     TextNotClosed,        // accepted line whose text field has no closing "#"
     EmptyText,            // accepted line with an empty text
@@ -39,6 +45,7 @@ enum class LessonIssue {
     Replaced,             // overwrites the text an earlier line stored in the same cell
     AfterGap,             // an earlier exercise of the chapter is empty: practice stops there
     BeyondLastChapter,    // chapter above the chapter of the last accepted line
+    UnsupportedCharacter, // UTF-8: a character outside the BMP (an emoji…), read as U+FFFD
 };
 
 struct LessonDiagnostic {
@@ -46,41 +53,71 @@ struct LessonDiagnostic {
     LessonIssue issue = LessonIssue::BadChapterNumber;
     int chapter = 0;
     int exercise = 0;
-    long other = 0;  // the stop line, the replaced line or the chapter count, by issue
+    // By issue: the stop line, the replaced line, the chapter count, the
+    // length of a long line or the number of lone line feeds.
+    long other = 0;
+};
+
+// What ended the lines of a file.
+struct LineEndCounts {
+    long crLf = 0;
+    long cr = 0;
+    long lf = 0;
 };
 
 // Filled only when asked for: the tutor passes none.
 struct LessonReport {
-    std::vector<LessonDiagnostic> diagnostics;
+    std::vector<LessonDiagnostic> diagnostics;  // in line order
+    LessonFormat format;  // how the file was read
+    long lines = 0;       // lines of the file, as the reader splits it
+    LineEndCounts lineEnds;
     // Line of the file that stored each cell (0 = none), to place the
     // warnings that are only known once the whole file has been read.
     std::array<std::array<long, kLastExercise + 1>, kLastChapter + 1> sourceLine{};
 };
 
-// Feeds the bytes of a lesson file, in pieces of any size, to the reading loop.
+// Feeds the bytes of a lesson file, in pieces of any size, to the reading loop,
+// read in the format that the whole file has (detectLessonFormat).
 class LessonReader {
 public:
-    LessonReader(TutorState& state, LessonReport* report);
+    LessonReader(TutorState& state, LessonReport* report, LessonFormat format = {});
 
     void feed(std::string_view bytes);
     // Reads the last line (it needs no line end) and adds the warnings that
     // depend on the whole table. Leaves the cursors of the last accepted line:
     // the counts are set by loadLanguage.
     void finish();
+    // No later byte can change the table: the reading has stopped and nobody
+    // wants a report of the lines it ignores.
+    bool done() const { return m_done; }
 
 private:
-    void endLine();
-    void handleLine();
+    void takePart(std::string_view part);
+    void endCarriedLine();
+    // `kept` is the whole line unless it is longer than any line may be;
+    // -1 for a count that is to be taken from `kept`.
+    void handleLine(std::string_view kept, long bytes, long characters, long lineFeeds);
+    void reportLine(std::string_view kept, const LessonFields<char>& fields);
+    void storeText(std::u16string& cell, std::string_view text);
+    long charactersOf(std::string_view bytes) const;
+    bool stopped() const;
     void note(LessonIssue issue, int chapter = 0, int exercise = 0, long other = 0);
 
     TutorState& m_state;
     LessonReport* m_report;
-    std::string m_line;         // bytes of the current line, up to the length limit
-    long m_lineLength = 0;      // its real length, which may exceed what is kept
-    bool m_pendingCr = false;   // a CR ended the last piece: a LF may still follow
+    LessonFormat m_format;
+    std::string m_line;           // a line that pieces cut, as far as it may be kept
+    long m_lineBytes = 0;         // its real length, which may exceed what is kept
+    long m_lineCharacters = 0;
+    long m_lineFeeds = 0;         // counted for the report only
+    std::size_t m_markLeft = 0;   // bytes of the byte-order mark still to drop
+    bool m_pendingCr = false;     // a CR ended the last piece: a LF may still follow
+    bool m_done = false;
     long m_lineNumber = 0;
     long m_lastAcceptedLine = 0;  // names the line that stopped the reading
     std::int16_t m_exerciseCounter = 1;
+    LineEndCounts m_lineEnds;
+    std::u16string m_scratch;     // the report's decoding of a whole line
 };
 
 // Reads a whole lesson file held in memory (tests, fuzzing, the author tool).

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tutor/genDecls.h"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -15,7 +16,7 @@ namespace {
 TutorState g_state;
 LoadOutcome g_lastLoad;
 std::function<void()> g_mainWindowRunner;
-std::filesystem::path g_folderOverride;
+std::optional<std::filesystem::path> g_folderOverride;
 
 }  // namespace
 
@@ -32,25 +33,42 @@ void startUp() {
 }
 
 std::filesystem::path programFolder() {
-    if (!g_folderOverride.empty()) return g_folderOverride;
-    std::error_code error;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    // Without /proc the lesson file is simply not found, and the learner is told so.
-    if (error) return {};
-    return executable.parent_path();
+    if (g_folderOverride) return *g_folderOverride;
+    // Looked up once: the executable of a running program stays where it is.
+    static const std::filesystem::path folder = [] {
+        std::error_code error;
+        const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+        if (error || !executable.is_absolute()) return std::filesystem::path();
+        return executable.parent_path();
+    }();
+    return folder;
 }
 
-void overrideProgramFolderForTesting(std::filesystem::path folder) {
+void overrideProgramFolderForTesting(std::optional<std::filesystem::path> folder) {
     g_folderOverride = std::move(folder);
+}
+
+bool hasExerciseToPractise(const TutorState& state) {
+    const int last = std::clamp<int>(state.maxKef, 1, kLastChapter);
+    for (int chapter = 1; chapter <= last; ++chapter) {
+        if (!state.lessonText[chapter][1].empty()) return true;
+    }
+    return false;
 }
 
 void loadLanguage() { g_lastLoad = loadLanguage(g_state); }
 
 LoadOutcome loadLanguage(TutorState& state) {
     const char* name = state.language == 1 ? "velkano.dat" : "velkanox.dat";
-    state.lessonFile = (programFolder() / name).string();
+    const std::filesystem::path folder = programFolder();
+    state.lessonFile = folder.empty() ? std::string(name) : (folder / name).string();
     state.target = 80;
     installHintTables(state, state.language);
+    if (folder.empty()) {
+        // The state that a missing file leaves: an empty table, counts of 1.
+        loadLessonBytes(state, {});
+        return LoadOutcome{LoadProblem::Missing, state.lessonFile, false};
+    }
     return loadLessons(state, state.lessonFile);
 }
 

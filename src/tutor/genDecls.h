@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,7 +53,11 @@ enum class LoadProblem {
 
 struct LoadOutcome {
     LoadProblem problem = LoadProblem::None;
-    std::string path;
+    std::string path;  // the bare file name when the program's folder is unknown
+    // False when the program's folder could not be found: then nothing is
+    // opened, since a file of that name in the working directory is no lesson
+    // of the tutor's, and the file counts as missing.
+    bool folderKnown = true;
 };
 
 const LoadOutcome& lastLoadOutcome();
@@ -73,10 +78,18 @@ LoadOutcome loadLanguage(TutorState& state);
 void parseLessonLine(std::u16string_view line, std::int16_t& exerciseCounter);
 void parseLessonLine(TutorState& state, std::u16string_view line, std::int16_t& exerciseCounter);
 
-// The folder that holds the running executable (through /proc/self/exe).
+// The folder that holds the running executable (through /proc/self/exe);
+// empty when it cannot be found.
 std::filesystem::path programFolder();
 
-// Tests point the loader at a folder of fixtures; the program never calls it.
-void overrideProgramFolderForTesting(std::filesystem::path folder);
+// Tests point the loader at a folder of fixtures, or at none (an empty path)
+// as on a system without /proc; nullopt goes back to the real folder. The
+// program never calls it.
+void overrideProgramFolderForTesting(std::optional<std::filesystem::path> folder);
+
+// True when the learner can reach an exercise of the loaded table: practice
+// shows the chapters from 1 to the last one (maxKef) and in each chapter the
+// exercises before its first empty one.
+bool hasExerciseToPractise(const TutorState& state);
 
 }  // namespace daktylo

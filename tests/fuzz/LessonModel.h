@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // A second, deliberately plain reading of a lesson file, to hold the tutor's
-// reader against: the whole file at once, lines split at CR or CR LF, the
-// guard, the first three fields. It shares only the conversions of a numeric
-// field and of a code page 1253 byte with the reader. Also the promises every
-// loaded record keeps, whatever the file held.
+// reader against: the whole file at once; UTF-8 when the whole file is valid
+// UTF-8 and holds a byte above 127 (a byte-order mark dropped, characters
+// outside the BMP as U+FFFD), code page 1253 otherwise; lines split at LF in a
+// file without CR, at CR or CR LF otherwise; the guard, the first three
+// fields. It shares only the conversions of a numeric field and of a code
+// page 1253 byte with the reader. Also the promises every loaded record
+// keeps, whatever the file held.
 #pragma once
 
 #include <cstddef>
@@ -32,8 +35,56 @@ inline void markUntouchableCells(TutorState& state) {
     }
 }
 
+// The code points of `bytes`, or nothing when it is not strict UTF-8 (no
+// overlong form, no surrogate, nothing above U+10FFFF).
+inline std::optional<std::u32string> modelUtf8(std::string_view bytes) {
+    std::u32string out;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        int length = 0;
+        char32_t code = 0;
+        char32_t least = 0;
+        if (lead < 0x80) {
+            length = 1;
+            code = lead;
+        } else if ((lead & 0xE0) == 0xC0) {
+            length = 2;
+            code = lead & 0x1F;
+            least = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3;
+            code = lead & 0x0F;
+            least = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4;
+            code = lead & 0x07;
+            least = 0x10000;
+        } else {
+            return std::nullopt;
+        }
+        if (i + length > bytes.size()) return std::nullopt;
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            if ((next & 0xC0) != 0x80) return std::nullopt;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            return std::nullopt;
+        }
+        out.push_back(code);
+        i += length;
+    }
+    return out;
+}
+
 // Loads `bytes` into `state` as the tutor should; returns the number of lines.
 inline long modelLoad(TutorState& state, std::string_view bytes) {
+    bool high = false;
+    for (const char byte : bytes) high |= static_cast<unsigned char>(byte) > 127;
+    const bool utf8 = high && modelUtf8(bytes).has_value();
+    if (utf8 && bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    const bool lineFeedEnds = bytes.find('\r') == std::string_view::npos;
+
     for (int chapter = 1; chapter <= kLastChapter; ++chapter) {
         for (int exercise = 1; exercise <= kLastExercise; ++exercise) {
             state.lessonText[chapter][exercise].clear();
@@ -50,10 +101,17 @@ inline long modelLoad(TutorState& state, std::string_view bytes) {
             return;
         }
         if (!(curKef < kLastChapter && curAsk < kLastExercise)) return;
-        if (line.size() > 32766) return;
         std::u16string text;
-        for (const char byte : line)
-            text.push_back(cp1253ToUnicode(static_cast<unsigned char>(byte)));
+        if (utf8) {
+            const auto codes = modelUtf8(line);
+            for (const char32_t code : *codes) {
+                text.push_back(code > 0xFFFF ? u'\uFFFD' : static_cast<char16_t>(code));
+            }
+        } else {
+            for (const char byte : line)
+                text.push_back(cp1253ToUnicode(static_cast<unsigned char>(byte)));
+        }
+        if (text.size() > 32766) return;
         std::size_t hash[3];
         std::size_t found = 0;
         for (std::size_t p = 0; p < text.size() && found < 3; ++p) {
@@ -74,9 +132,9 @@ inline long modelLoad(TutorState& state, std::string_view bytes) {
     };
     std::size_t start = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r') continue;
+        if (bytes[i] != (lineFeedEnds ? '\n' : '\r')) continue;
         readLine(bytes.substr(start, i - start));
-        if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        if (!lineFeedEnds && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
         start = i + 1;
     }
     if (start < bytes.size()) readLine(bytes.substr(start));

@@ -2,7 +2,7 @@
 //
 // Any bytes as a lesson file. The tutor's loading (without and with the
 // authors' report) must give the table of the plain model reading, keep the
-// promises of loading, and give the same table and the same warnings however
+// promises of loading, and give the same format, table and warnings however
 // the bytes arrive: whole, cut after every CR (so that a CR LF pair straddles
 // two pieces), in pieces whose sizes follow the input, and byte by byte.
 #include <algorithm>
@@ -28,9 +28,12 @@ std::unique_ptr<TutorState> freshState() {
     return state;
 }
 
-// The loading of loadLessonBytes(), with the reading fed in the given pieces.
+// The loading of loadLessonBytes(), with the format settled and the reading
+// fed in the given pieces.
 void loadInPieces(TutorState& state, const std::vector<std::string_view>& pieces,
                   LessonReport& report) {
+    LessonFormatDetector detector;
+    for (const std::string_view piece : pieces) detector.feed(piece);
     state.maxAsk = kLastExercise;
     state.maxKef = kLastChapter;
     state.curAsk = 1;
@@ -40,7 +43,7 @@ void loadInPieces(TutorState& state, const std::vector<std::string_view>& pieces
             state.lessonText[chapter][exercise].clear();
         }
     }
-    LessonReader reader(state, &report);
+    LessonReader reader(state, &report, detector.format());
     for (const std::string_view piece : pieces) reader.feed(piece);
     reader.finish();
     state.maxAsk = state.curAsk;
@@ -67,6 +70,13 @@ void expectSameLoad(const TutorState& expected, const TutorState& got, const cha
 }
 
 void expectSameReport(const LessonReport& expected, const LessonReport& got, const char* how) {
+    FUZZ_CHECK(got.format.encoding == expected.format.encoding &&
+                   got.format.byteOrderMark == expected.format.byteOrderMark &&
+                   got.format.lineFeedEnds == expected.format.lineFeedEnds,
+               "%s: read in another format than whole", how);
+    FUZZ_CHECK(got.lines == expected.lines && got.lineEnds.crLf == expected.lineEnds.crLf &&
+                   got.lineEnds.cr == expected.lineEnds.cr && got.lineEnds.lf == expected.lineEnds.lf,
+               "%s: %ld lines, read whole %ld, or other line ends", how, got.lines, expected.lines);
     FUZZ_CHECK(got.diagnostics.size() == expected.diagnostics.size(),
                "%s: %zu warnings, read whole %zu", how, got.diagnostics.size(),
                expected.diagnostics.size());
@@ -84,8 +94,12 @@ void expectSameReport(const LessonReport& expected, const LessonReport& got, con
 }
 
 void checkReport(const LessonReport& report, long lines) {
+    long previous = 1;
     for (const LessonDiagnostic& d : report.diagnostics) {
         FUZZ_CHECK(d.line >= 1 && d.line <= lines, "warning at line %ld of %ld", d.line, lines);
+        FUZZ_CHECK(d.line >= previous, "warning at line %ld after one at line %ld", d.line,
+                   previous);
+        previous = d.line;
         switch (d.issue) {
             case LessonIssue::Replaced:
             case LessonIssue::TextNotClosed:
@@ -104,6 +118,11 @@ void checkReport(const LessonReport& report, long lines) {
                 break;
             case LessonIssue::LineTooLong:
                 FUZZ_CHECK(d.other > 32766, "line of %ld reported too long", d.other);
+                break;
+            case LessonIssue::LoneLineFeed:
+                FUZZ_CHECK(!report.format.lineFeedEnds && d.other > 0,
+                           "%ld lone line feeds reported where LF ends lines: %d", d.other,
+                           report.format.lineFeedEnds);
                 break;
             default:
                 break;
@@ -166,6 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     loadLessonBytes(*reported, bytes, &report);
     expectSameLoad(*model, *reported, "loading with a report");
     checkReport(report, lines);
+    FUZZ_CHECK(report.lines == lines, "the reader split %ld lines, the model %ld", report.lines,
+               lines);
 
     struct Cut {
         const char* how;

@@ -373,7 +373,9 @@ def load(binary, course, path, report):
     except OSError as error:
         report.check(False, where, f"cannot run {binary}: {error}")
         return None, None
-    out = run.stdout.decode("utf-8", errors="replace").splitlines()
+    # The first line names the encoding and line ends the file was read with.
+    out = [line for line in run.stdout.decode("utf-8", errors="replace").splitlines()
+           if not line.startswith("encoding: ")]
     err = run.stderr.decode("utf-8", errors="replace").strip()
     report.check(run.returncode == 0, where, f"loader exit status {run.returncode}")
     warnings = err.splitlines()

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,6 +80,9 @@ void PrintTo(LessonIssue issue, std::ostream* os) {
             return;
         case LessonIssue::BeyondLastChapter:
             *os << "BeyondLastChapter";
+            return;
+        case LessonIssue::UnsupportedCharacter:
+            *os << "UnsupportedCharacter";
             return;
     }
     *os << "issue " << static_cast<int>(issue);
@@ -304,12 +308,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ContentCase{"empty", [] { return fixture("hostile/empty.dat", {}); }},
         ContentCase{"onlyCr", [] { return fixture("hostile/only_cr.dat", {}); }},
-        ContentCase{
-            "onlyLf",
-            [] {
-                // One line of 500 line feeds: no "#", so skipped.
-                return fixture("hostile/only_lf.dat", {.issues = {{LessonIssue::LoneLineFeed, 1}}});
-            }},
+        ContentCase{"onlyLf",
+                    [] {
+                        // No CR, so 500 empty lines (once one line of line feeds,
+                        // skipped with a warning).
+                        return fixture("hostile/only_lf.dat", {});
+                    }},
         ContentCase{"fortyThousandCharacterLines", fortyThousandCharacterLine},
         ContentCase{"hundredThousandLines", hundredThousandLines},
         ContentCase{"binaryGarbage", [] { return garbage({}); }},
@@ -327,16 +331,24 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         ContentCase{"utf8WithByteOrderMark",
                     [] {
-                        // Read as code page 1253: the mark spoils the first line's
-                        // chapter; the rest is misread letter by letter, harmlessly.
-                        return fixture(
-                            "hostile/utf8.dat",
-                            {.cells = Cells{{"1.1",
-                                             u"\u039E\u038A\u039E\u00B1\u039E\u00BB\u039E\u00B7"
-                                             u"\u039E\u038C\u039E\u00AD\u039F\uFFFD\u039E\u00B1"
-                                             u" \u03C0\uFFFD\uFFFD\u20AC"}},
-                             .issues = {{LessonIssue::BadChapterNumber, 1},
-                                        {LessonIssue::UndefinedByte, 1}}});
+                        // Valid UTF-8: read as such, the mark dropped (once read as
+                        // code page 1253: the mark spoilt the first line's chapter
+                        // and the rest was misread letter by letter). The emoji
+                        // lies outside what a keyboard of the tutor types.
+                        return fixture("hostile/utf8.dat",
+                                       {.cells = Cells{{"1.1", u"αβγ"}, {"1.2", u"καλημέρα \uFFFD"}},
+                                        .maxAsk = 2,
+                                        .issues = {{LessonIssue::UnsupportedCharacter, 1}}});
+                    }},
+        ContentCase{"utf8ButForOneByte",
+                    [] {
+                        // One byte that is no UTF-8 makes the whole file code page
+                        // 1253, the text before it included.
+                        Made made;
+                        made.bytes = "1#1#\xCE\xB1#\r\n1#1#\xE1#\r\n";
+                        made.expected.cells = Cells{{"1.1", u"Ξ±"}, {"1.2", u"α"}};
+                        made.expected.maxAsk = 2;
+                        return made;
                     }},
         ContentCase{"chapters32767AndMinus32768",
                     [] {
@@ -476,4 +488,32 @@ TEST(HostileFile, withoutReadPermission_isRecordedAndLeavesAnEmptyTable) {
     if (verdict == CannotDropRoot) GTEST_SKIP() << "running as root and cannot become nobody";
     EXPECT_EQ(verdict, Right) << (verdict == WrongProblem ? "not recorded as no permission"
                                                           : "the table is not empty");
+}
+
+// A file as large as a disk image in the lesson's place: read to its end in
+// pieces, never held whole. Sparse, so it costs no disk.
+TEST(HostileFile, threeHundredMegabytesAreReadWithoutHoldingThem) {
+    const fs::path folder = freshFolder("sparse");
+    const fs::path lesson = folder / "velkano.dat";
+    constexpr off_t kSize = 300LL * 1024 * 1024;
+    {
+        std::ofstream(lesson, std::ios::binary) << "1#1#ok#\r\n";
+    }
+    ASSERT_EQ(::truncate(lesson.c_str(), kSize), 0);
+
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    auto state = usedState();
+    overrideProgramFolderForTesting(folder);
+    const LoadOutcome outcome = loadLanguage(*state);
+    overrideProgramFolderForTesting({});
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+
+    EXPECT_EQ(outcome.problem, LoadProblem::None);
+    // The second line, 300 MB of NUL bytes up to the end, is too long.
+    EXPECT_EQ(cellsOf(*state), (Cells{{"1.1", u"ok"}}));
+    const long grownKiB = after.ru_maxrss - before.ru_maxrss;
+    EXPECT_LT(grownKiB, 32 * 1024) << "the peak memory grew by " << grownKiB << " KiB";
+    fs::remove_all(folder);
 }

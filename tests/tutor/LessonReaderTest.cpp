@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tutor/Codepage1253.h"
+#include "tutor/LessonEncoding.h"
 #include "tutor/LessonReader.h"
 
 using namespace daktylo;
@@ -179,8 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "1#1#α#\r\n\r\n0#1#β#\r\n", {{"1.1", u"α"}, {"0.1", u"β"}}, 0, 1},
         ReaderCase{"skippedLineMayCarryAnyChapter", "99#0#α#\r\n-5#7#β#\r\n1#1#γ#\r\n",
                    {{"1.1", u"γ"}}, 1, 1},
-        ReaderCase{"loneLineFeedsMakeOneLine", "1#1#α#\n1#1#β#\n2#1#γ#\n",
-                   {{"1.1", u"α"}}, 1, 1},
+        ReaderCase{"withoutAnyCrEachLineFeedEndsALine", "1#1#α#\n1#1#β#\n\n2#1#γ#\n",
+                   {{"1.1", u"α"}, {"1.2", u"β"}, {"2.1", u"γ"}}, 2, 1},
+        ReaderCase{"withACrALoneLineFeedIsACharacter", "1#1#α\nβ#\n1#1#γ#\r\n1#1#δ#",
+                   {{"1.1", u"α\nβ"}, {"1.2", u"δ"}}, 1, 2},
         ReaderCase{"carriageReturnAloneEndsALine", "1#1#α#\r1#1#β#\r",
                    {{"1.1", u"α"}, {"1.2", u"β"}}, 1, 2},
         ReaderCase{"lastLineWithoutLineEnd", "1#1#α#\r\n1#1#β#", {{"1.1", u"α"}, {"1.2", u"β"}},
@@ -273,4 +276,80 @@ TEST(LessonReader, numericFields) {
         EXPECT_EQ(lessonNumber(c.text), c.value)
             << "field of " << c.text.size() << " characters, case " << (&c - cases);
     }
+}
+
+struct FormatCase {
+    const char* name;
+    std::string bytes;
+    LessonEncoding encoding;
+    bool byteOrderMark;
+    bool lineFeedEnds;
+};
+
+// The whole file decides, however its bytes arrive.
+TEST(LessonFormat, isSettledByTheWholeFile) {
+    const FormatCase cases[] = {
+        {"empty", "", LessonEncoding::Cp1253, false, true},
+        {"ASCII with CR LF", "1#1#a#\r\n", LessonEncoding::Cp1253, false, false},
+        {"Greek in code page 1253", "1#1#\xE1\xE2#\n", LessonEncoding::Cp1253, false, true},
+        {"Greek in UTF-8", "1#1#\xCE\xB1#\r\n", LessonEncoding::Utf8, false, false},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" "1#1#a#\n", LessonEncoding::Utf8, true, true},
+        {"a mark alone", "\xEF\xBB\xBF", LessonEncoding::Utf8, true, true},
+        {"a mark later is a character", "1\xEF\xBB\xBF", LessonEncoding::Utf8, false, true},
+        {"UTF-8 but for its last byte", "\xCE\xB1\xCE\xB1\xE1", LessonEncoding::Cp1253, false, true},
+        {"a cut sequence at the end", "\xCE\xB1\xCE", LessonEncoding::Cp1253, false, true},
+        {"a mark before what is no UTF-8", "\xEF\xBB\xBF\xE1", LessonEncoding::Cp1253, false, true},
+        {"overlong NUL", "\xC0\x80", LessonEncoding::Cp1253, false, true},
+        {"overlong slash", "\xE0\x80\xAF", LessonEncoding::Cp1253, false, true},
+        {"surrogate", "\xED\xA0\x80", LessonEncoding::Cp1253, false, true},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", LessonEncoding::Cp1253, false, true},
+        {"U+10FFFF", "\xF4\x8F\xBF\xBF", LessonEncoding::Utf8, false, true},
+        {"a lone CR among LFs", "a\nb\rc\n", LessonEncoding::Cp1253, false, false},
+    };
+    for (const FormatCase& c : cases) {
+        for (const std::size_t piece : {c.bytes.size() + 1, std::size_t{1}}) {
+            LessonFormatDetector detector;
+            for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
+                detector.feed(std::string_view(c.bytes).substr(at, piece));
+            }
+            const LessonFormat format = detector.format();
+            EXPECT_EQ(format.encoding, c.encoding) << c.name << ", pieces of " << piece;
+            EXPECT_EQ(format.byteOrderMark, c.byteOrderMark) << c.name << ", pieces of " << piece;
+            EXPECT_EQ(format.lineFeedEnds, c.lineFeedEnds) << c.name << ", pieces of " << piece;
+        }
+    }
+}
+
+TEST(LessonReader, utf8LineLengthCountsCharactersNotBytes) {
+    // 32766 characters in 65522 bytes are a line that fits; one more is not.
+    std::string alphas;
+    for (int i = 0; i < 32761; ++i) alphas += "\xCE\xB1";
+    const Loaded fits = load("1#1#" + alphas + "#\n");
+    EXPECT_EQ(fits.state->lessonText[1][1].size(), 32761u);
+    EXPECT_TRUE(fits.report.diagnostics.empty());
+
+    const Loaded tooLong = load("1#1#" + alphas + "\xCE\xB1#\n1#1#ok#\n");
+    EXPECT_EQ(tooLong.state->lessonText[1][1], u"ok");
+    ASSERT_EQ(tooLong.report.diagnostics.size(), 1u);
+    EXPECT_EQ(tooLong.report.diagnostics[0].issue, LessonIssue::LineTooLong);
+    EXPECT_EQ(tooLong.report.diagnostics[0].other, 32767);
+}
+
+TEST(LessonReader, utf8OutsideTheBmpIsOneReplacementCharacter) {
+    const Loaded loaded = load("1#1#\xCE\xB1\xF0\x9F\x98\x80\xCE\xB2#\n");
+    EXPECT_EQ(loaded.state->lessonText[1][1], u"α\uFFFDβ");
+    ASSERT_EQ(loaded.report.diagnostics.size(), 1u);
+    EXPECT_EQ(loaded.report.diagnostics[0].issue, LessonIssue::UnsupportedCharacter);
+}
+
+// Only a file changed between its two readings holds what is no UTF-8 in a
+// file read as UTF-8: it must still give one unit per lead byte, no more.
+TEST(Utf8, brokenSequencesGiveOneReplacementPerLeadByteAndNothingPerStray) {
+    const std::string bytes = "a\x80\xCE\xE2\x82z\xC0\xAF\xF5";
+    std::u16string out(bytes.size(), u'\0');
+    bool replaced = false;
+    out.resize(decodeUtf8(bytes, out.data(), replaced));
+    EXPECT_TRUE(replaced);
+    EXPECT_EQ(out, u"a\uFFFD\uFFFDz\uFFFD\uFFFD");
+    EXPECT_EQ(out.size(), utf8Length(bytes));
 }

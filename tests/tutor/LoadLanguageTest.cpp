@@ -4,7 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
 
+#include "tutor/Codepage1253.h"
 #include "tutor/Hints.h"
 #include "tutor/genDecls.h"
 
@@ -127,6 +132,144 @@ TEST_F(LoadLanguage, unreadableFileIsRecorded) {
     loadLanguage();
     EXPECT_EQ(lastLoadOutcome().problem, LoadProblem::NoPermission);
     EXPECT_TRUE(tutor().lessonText[1][1].empty());
+}
+
+TEST_F(LoadLanguage, withoutTheProgramFolderTheFileIsMissingAndNothingIsOpened) {
+    // A file of the lesson's name in the working directory is no lesson of ours.
+    write("velkano.dat", kGreek);
+    const fs::path before = fs::current_path();
+    fs::current_path(m_folder);
+    overrideProgramFolderForTesting(fs::path{});
+    tutor().language = 1;
+    tutor().lessonText[2][2] = u"from the file before";
+    loadLanguage();
+    fs::current_path(before);
+
+    const TutorState& s = tutor();
+    EXPECT_EQ(lastLoadOutcome().problem, LoadProblem::Missing);
+    EXPECT_FALSE(lastLoadOutcome().folderKnown);
+    EXPECT_EQ(lastLoadOutcome().path, "velkano.dat");
+    EXPECT_EQ(s.lessonFile, "velkano.dat");
+    EXPECT_TRUE(s.lessonText[1][1].empty());
+    EXPECT_TRUE(s.lessonText[2][2].empty());
+    EXPECT_EQ(s.maxKef, 1);
+    EXPECT_EQ(s.maxAsk, 1);
+    EXPECT_EQ(s.keyOrder, u" ασδφγηξκλζχψωβνμ,ςερτυθιοπ;");
+}
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string utf8Of(std::string_view cp1253) {
+    std::string out;
+    for (const char byte : cp1253) {
+        const char16_t c = cp1253ToUnicode(static_cast<unsigned char>(byte));
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::string lineFeedsOf(std::string_view bytes) {
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+        out.push_back(bytes[i] == '\r' ? '\n' : bytes[i]);
+    }
+    return out;
+}
+
+using Table = std::map<std::string, std::u16string>;
+
+Table tableOf(const TutorState& s) {
+    Table table;
+    for (int c = 0; c <= kLastChapter; ++c) {
+        for (int e = 0; e <= kLastExercise; ++e) {
+            if (!s.lessonText[c][e].empty()) {
+                table[std::to_string(c) + "." + std::to_string(e)] = s.lessonText[c][e];
+            }
+        }
+    }
+    table["counts"] = u"" + std::u16string(1, char16_t(s.maxKef)) + char16_t(s.maxAsk);
+    return table;
+}
+
+}  // namespace
+
+// A teacher opens a shipped course in a modern editor and saves it: as UTF-8
+// with or without a byte-order mark, with Unix line ends, or both. Each loads
+// the very table of the file as shipped.
+TEST_F(LoadLanguage, shippedCoursesSavedAsUtf8OrWithLineFeedsLoadTheSameTable) {
+    const struct {
+        const char* name;
+        std::function<std::string(const std::string&)> save;
+    } editors[] = {
+        {"UTF-8", [](const std::string& b) { return utf8Of(b); }},
+        {"UTF-8 with BOM", [](const std::string& b) { return "\xEF\xBB\xBF" + utf8Of(b); }},
+        {"LF", [](const std::string& b) { return lineFeedsOf(b); }},
+        {"UTF-8 and LF", [](const std::string& b) { return lineFeedsOf(utf8Of(b)); }},
+        {"UTF-8 with BOM and LF",
+         [](const std::string& b) { return "\xEF\xBB\xBF" + lineFeedsOf(utf8Of(b)); }},
+    };
+    for (const std::int16_t language : {1, 2}) {
+        const char* name = language == 1 ? "velkano.dat" : "velkanox.dat";
+        const std::string shipped = readFile(fs::path(DAKTYLO_LESSONS) / name);
+        ASSERT_FALSE(shipped.empty()) << name;
+        write(name, shipped);
+        tutor().language = language;
+        loadLanguage();
+        const Table expected = tableOf(tutor());
+        ASSERT_GT(expected.size(), 20u) << name << " loads hardly anything as shipped";
+
+        for (const auto& editor : editors) {
+            SCOPED_TRACE(std::string(name) + " saved as " + editor.name);
+            const std::string saved = editor.save(shipped);
+            if (saved == shipped) continue;  // ASCII is the same in UTF-8
+            write(name, saved);
+            loadLanguage();
+            EXPECT_EQ(lastLoadOutcome().problem, LoadProblem::None);
+            EXPECT_EQ(tableOf(tutor()), expected);
+        }
+    }
+}
+
+struct PractiseCase {
+    const char* name;
+    std::vector<std::pair<int, int>> filled;  // chapter, exercise
+    int maxKef;
+    bool expected;
+};
+
+TEST(HasExerciseToPractise, onlyWhatPracticeCanReachCounts) {
+    const PractiseCase cases[] = {
+        {"nothing", {}, 1, false},
+        {"chapter one", {{1, 1}}, 1, true},
+        {"a later chapter within the count", {{3, 1}}, 3, true},
+        {"chapter one even when the count is 0", {{1, 1}}, 0, true},
+        {"only chapter 0, never shown", {{0, 1}, {0, 2}}, 0, false},
+        {"a chapter past the last one", {{5, 1}}, 4, false},
+        {"behind an empty first exercise", {{1, 2}, {2, 3}}, 2, false},
+    };
+    for (const auto& c : cases) {
+        auto state = std::make_unique<TutorState>();
+        for (const auto& [chapter, exercise] : c.filled) state->lessonText[chapter][exercise] = u"a";
+        state->maxKef = static_cast<std::int16_t>(c.maxKef);
+        EXPECT_EQ(hasExerciseToPractise(*state), c.expected) << c.name;
+    }
 }
 
 TEST(ProgramFolder, isTheFolderOfTheRunningExecutable) {
