@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what daktylo needs to build, run and test on Debian 12, when it is
 # missing. One optional mode adds what a further step needs:
-#   --test     the test suite (Valgrind, the accessibility bus)
+#   --test     the test suite (Valgrind, the accessibility bus, the input
+#              methods, weston and Qt's Wayland plugin, locale sources)
 #   --package  building, validating and installing the Debian package
 #   --fuzz     the libFuzzer build (clang)
 #   --bench    the benchmark (Google Benchmark, xcb damage, callgrind)
@@ -17,7 +18,8 @@ packages=(
     librsvg2-bin
 )
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(valgrind dbus at-spi2-core python3-pyatspi)
+    packages+=(valgrind dbus at-spi2-core python3-pyatspi
+               ibus fcitx5 fcitx5-frontend-qt6 weston qt6-wayland locales)
 elif [[ "${1:-}" == "--package" ]]; then
     packages+=(dpkg-dev desktop-file-utils appstream strace file man-db dbus at-spi2-core python3-pyatspi)
 elif [[ "${1:-}" == "--fuzz" ]]; then
