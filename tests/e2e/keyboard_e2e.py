@@ -471,9 +471,11 @@ def wayland(args):
         tutor.wait_title(MAIN_TITLE)
         session.xdotool("mousemove", "5", str(WESTON_SIZE[1] - 5))  # X keys go to weston
         tutor.wait_keyboard()
-        for key in ("alt", "Return", "Return"):  # the menu: "Αρχείο", "Μαθήματα"
-            session.xdotool("key", key)
-            time.sleep(0.3)
+        # The menu from the keyboard: Alt and Enter open "Αρχείο"; Enter, once
+        # the compositor has placed the menu, chooses "Μαθήματα".
+        session.xdotool("key", "alt", "Return")
+        tutor.wait_logged(r"xdg_popup@\d+\.configure\(")
+        session.xdotool("key", "Return")
         tutor.wait_title(PRACTICE_TITLE)
         tutor.click_practice("cmdStart")
         for _ in range(chapter - 1):
