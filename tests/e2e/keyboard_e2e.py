@@ -469,12 +469,18 @@ def wayland(args):
         # Wayland alone: practice typed through weston's own key events.
         tutor = WaylandTutor(session, args.daktylo, wayland_only)
         tutor.wait_title(MAIN_TITLE)
-        session.xdotool("mousemove", "5", str(WESTON_SIZE[1] - 5))  # X keys go to weston
+        # X keys go to weston while the pointer is in it; in the middle of
+        # the screen no tooltip opens a popup of its own.
+        session.xdotool("mousemove", str(WESTON_SIZE[0] // 2), str(WESTON_SIZE[1] // 2))
         tutor.wait_keyboard()
         # The menu from the keyboard: Alt and Enter open "Αρχείο"; Enter, once
-        # the compositor has placed the menu, chooses "Μαθήματα".
-        session.xdotool("key", "alt", "Return")
-        tutor.wait_logged(r"xdg_popup@\d+\.configure\(")
+        # the compositor has placed the menu, chooses "Μαθήματα". Enter is
+        # let go only then: a menu whose key is already up when it asks for
+        # its grab is closed at once by the compositor.
+        session.xdotool("key", "alt")
+        session.xdotool("keydown", "Return")
+        tutor.wait_logged(r"\] xdg_popup@\d+\.configure\(")
+        session.xdotool("keyup", "Return")
         session.xdotool("key", "Return")
         tutor.wait_title(PRACTICE_TITLE)
         tutor.click_practice("cmdStart")
