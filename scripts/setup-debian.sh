@@ -2,7 +2,8 @@
 # Installs what daktylo needs to build, run and test on Debian 12, when it is
 # missing. One optional mode adds what a further step needs:
 #   --test     the test suite (Valgrind, the accessibility bus, a window
-#              manager, the spelling dictionaries that check the courses)
+#              manager, the spelling dictionaries that check the courses, the
+#              input methods, weston and Qt's Wayland plugin, locale sources)
 #   --package  building, validating and installing the Debian package
 #   --fuzz     the libFuzzer build (clang)
 #   --bench    the benchmark (Google Benchmark, xcb damage, callgrind)
@@ -12,7 +13,7 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
+    qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev libxkbcommon-dev
     fonts-liberation fonts-dejavu-core
     googletest libgtest-dev
     xvfb xauth xdotool x11-xkb-utils x11-utils
@@ -21,7 +22,8 @@ packages=(
 )
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(valgrind dbus at-spi2-core python3-pyatspi openbox
-               hunspell hunspell-el hunspell-en-us)
+               hunspell hunspell-el hunspell-en-us
+               ibus fcitx5 fcitx5-frontend-qt6 weston qt6-wayland locales)
 elif [[ "${1:-}" == "--package" ]]; then
     packages+=(dpkg-dev desktop-file-utils appstream strace file man-db dbus at-spi2-core python3-pyatspi)
 elif [[ "${1:-}" == "--fuzz" ]]; then

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 
-#include <cstdio>
+#include <memory>
 
 #include "shell/frmmain.h"
 #include "toolkit/DisplayCheck.h"
@@ -9,14 +9,8 @@
 #include "tutor/genDecls.h"
 
 int main(int argc, char** argv) {
-    if (!daktylo::toolkit::displayAvailable()) {
-        std::fputs(
-            "daktylo: δεν βρέθηκε οθόνη γραφικών (DISPLAY ή WAYLAND_DISPLAY)· το πρόγραμμα "
-            "ανοίγει μόνο σε γραφικό περιβάλλον.\n",
-            stderr);
-        return 1;
-    }
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app = daktylo::toolkit::startApplication(argc, argv);
+    if (!app) return 1;
     // The main window hides itself while a child window runs, so closing that
     // child may close the last visible window: the program ends only with
     // the main window.

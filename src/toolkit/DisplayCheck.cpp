@@ -1,29 +1,132 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/DisplayCheck.h"
 
+#include <QApplication>
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace daktylo::toolkit {
 
 namespace {
+
+void reportNoDisplay() {
+    std::fputs(
+        "daktylo: δεν βρέθηκε οθόνη γραφικών (DISPLAY ή WAYLAND_DISPLAY)· το πρόγραμμα "
+        "ανοίγει μόνο σε γραφικό περιβάλλον.\n",
+        stderr);
+}
 
 bool isSet(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0';
 }
 
+bool xServerAnswers() {
+    if (!isSet("DISPLAY")) return false;
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return answers;
+}
+
+// Looks for the compositor where a Wayland client would: WAYLAND_DISPLAY
+// (wayland-0 by default) in XDG_RUNTIME_DIR, or an absolute path. A socket
+// file left behind by a compositor that has gone refuses the connection.
+bool waylandCompositorAnswers() {
+    if (isSet("WAYLAND_SOCKET")) return true;  // a connection handed down by the compositor
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    if (name == nullptr || *name == '\0') name = "wayland-0";
+    std::string path = name;
+    if (path.front() != '/') {
+        if (!isSet("XDG_RUNTIME_DIR")) return false;
+        path = std::string(std::getenv("XDG_RUNTIME_DIR")) + '/' + path;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0) return false;
+    const bool answers =
+        ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(socket);
+    return answers;
+}
+
+bool platformAnswers(const QByteArray& platform) {
+    const QByteArray name = platform.split(':').constFirst();  // "xcb:display=:1" names xcb
+    if (name == "xcb") return xServerAnswers();
+    if (name.startsWith("wayland")) return waylandCompositorAnswers();
+    return !name.isEmpty();  // offscreen, vnc, eglfs…: no server to ask
+}
+
+bool chooseWindowSystem() {
+    const QByteArray named = qgetenv("QT_QPA_PLATFORM");
+    if (!named.isEmpty()) {
+        // Qt tries a list "wayland;xcb" in its order.
+        for (const QByteArray& platform : named.split(';'))
+            if (platformAnswers(platform)) return true;
+        return false;
+    }
+    // Named explicitly, since Qt itself would take Wayland whenever
+    // WAYLAND_DISPLAY is set.
+    if (xServerAnswers()) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        return true;
+    }
+    if ((isSet("WAYLAND_DISPLAY") || isSet("WAYLAND_SOCKET")) && waylandCompositorAnswers()) {
+        qputenv("QT_QPA_PLATFORM", "wayland");
+        return true;
+    }
+    return false;
+}
+
+// Qt's messages while it starts are held back: if the platform fails after
+// all (its plugin missing, say), Qt would print several lines and abort.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+std::vector<HeldMessage> g_held;
+
+void holdMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        reportNoDisplay();
+        std::_Exit(1);  // no core, no half-built toolkit to tear down
+    }
+    g_held.push_back({type, QByteArray(context.category), text});
+}
+
 }  // namespace
 
-bool displayAvailable() {
-    if (isSet("QT_QPA_PLATFORM") || isSet("WAYLAND_DISPLAY")) return true;
-    if (!isSet("DISPLAY")) return false;
-    // A DISPLAY that names no running server is no display either.
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool reachable = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return reachable;
+std::unique_ptr<QApplication> startApplication(int& argc, char** argv) {
+    if (!chooseWindowSystem()) {
+        reportNoDisplay();
+        return nullptr;
+    }
+    const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
+    auto application = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(previous);
+    for (const HeldMessage& message : g_held) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        previous(message.type, context, message.text);
+    }
+    g_held.clear();
+    g_held.shrink_to_fit();
+    return application;
 }
 
 }  // namespace daktylo::toolkit

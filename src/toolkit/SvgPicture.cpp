@@ -2,7 +2,6 @@
 #include "toolkit/SvgPicture.h"
 
 #include <QHash>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmapCache>
@@ -60,37 +59,25 @@ void SvgPicture::paintEvent(QPaintEvent*) {
 
 KeyboardPicture::KeyboardPicture(const QString& resource, QWidget* parent)
     : SvgPicture(resource, Fit::NaturalSize, parent) {
+    // No input method: the picture composes accents itself, so that no
+    // character overtakes the keys typed before it (see KeyComposer).
+    setAttribute(Qt::WA_InputMethodEnabled, false);
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_InputMethodEnabled);
-}
-
-QVariant KeyboardPicture::inputMethodQuery(Qt::InputMethodQuery query) const {
-    switch (query) {
-        case Qt::ImEnabled:
-            return true;
-        case Qt::ImHints:
-            return int(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
-        case Qt::ImCursorRectangle:
-            return QRect(0, 0, 1, height());
-        default:
-            return SvgPicture::inputMethodQuery(query);
-    }
-}
-
-void KeyboardPicture::emitText(const QString& text) {
-    for (const QChar c : text) emit typed(c.unicode());
 }
 
 void KeyboardPicture::keyPressEvent(QKeyEvent* event) {
     // Accepted whatever it carries: Enter must not press a button of the
     // window, nor Escape close it.
     event->accept();
-    emitText(event->text());
+    for (const QChar c : m_composer.press(event->nativeVirtualKey(), event->text()))
+        emit typed(c.unicode());
 }
 
-void KeyboardPicture::inputMethodEvent(QInputMethodEvent* event) {
-    event->accept();
-    emitText(event->commitString());
+void KeyboardPicture::focusOutEvent(QFocusEvent* event) {
+    // An accent typed before the focus went elsewhere does not wait for a
+    // vowel typed after it came back.
+    m_composer.reset();
+    SvgPicture::focusOutEvent(event);
 }
 
 }  // namespace daktylo::toolkit

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "toolkit/KeyComposer.h"
+
 namespace daktylo::toolkit {
 
 // A picture of our artwork. Drawn from the top-left corner at the picture's
@@ -31,28 +33,26 @@ private:
 };
 
 // The keyboard picture that takes the focus and every typed character.
-// One signal per character: a plain key gives its text, and an accented
-// vowel composed by the keyboard layout (accent key, then vowel) arrives as
-// the input method's commit string. Keys that type nothing (the accent key
-// alone, Shift…) give nothing. Enter, Backspace and Escape are characters
-// like any other here, so they never reach the window's own handling.
+// One signal per character, in the order typed: a plain key gives its text,
+// and the accent key followed by a vowel gives the accented vowel (see
+// KeyComposer). Keys that type nothing (the accent key alone, Shift, Delete…)
+// give nothing. Enter, Backspace and Escape are characters like any other
+// here, so they never reach the window's own handling.
 class KeyboardPicture : public SvgPicture {
     Q_OBJECT
 
 public:
     KeyboardPicture(const QString& resource, QWidget* parent);
 
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
-
 signals:
     void typed(char16_t character);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void emitText(const QString& text);
+    KeyComposer m_composer;
 };
 
 }  // namespace daktylo::toolkit

@@ -26,6 +26,7 @@ import argparse
 import os
 import select
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -45,6 +46,7 @@ PRACTICE_BUTTONS = {
     "cmdStart": ((67, 367), (64, 368)),
     "cmdEnd": ((178, 368), (175, 369)),
     "Command1": ((66, 398), (63, 399)),  # next exercise
+    "Command2": ((178, 398), (175, 399)),  # previous exercise
     "Command3": ((65, 428), (62, 429)),  # next chapter
 }
 SETUP_OPTION2 = (44 + 26 + 30, 29 + 56 + 9)  # on the caption "Αγγλικά"
@@ -219,12 +221,12 @@ class Desktop:
 
 class Tutor:
     def __init__(self, desktop, executable, env=None, scale=1.0):
-        """`env` adds to the desktop's environment; `scale` is Qt's scaling
+        """`env` replaces the desktop's environment; `scale` is Qt's scaling
         (QT_SCALE_FACTOR), by which every click below is placed."""
         self.desktop = desktop
         self.scale = scale
         self.output = tempfile.TemporaryFile()
-        run_env = dict(desktop.env, **(env or {}))
+        run_env = dict(env or desktop.env)
         if scale != 1.0:
             run_env["QT_SCALE_FACTOR"] = str(scale)
         self.process = subprocess.Popen([executable], env=run_env,
@@ -283,8 +285,8 @@ class Tutor:
     def type_keys(self, keys):
         self.desktop.xdotool("key", "--delay", "15", *keys)
 
-    def answer_message(self, look=None):
-        box = self.wait_for(MESSAGE_TITLE)
+    def answer_message(self, look=None, timeout=10.0):
+        box = self.wait_for(MESSAGE_TITLE, timeout)
         if look:
             look(box)
         self.focus(box)
@@ -491,16 +493,40 @@ def placement(args):
 
 
 def no_display(args):
+    """Every display set-up that cannot work ends with the one line, status 1."""
     env = {k: v for k, v in os.environ.items()
-           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-    cases = [("no DISPLAY", env), ("a DISPLAY without a server", {**env, "DISPLAY": ":64999"})]
-    for name, case_env in cases:
-        result = subprocess.run([args.daktylo], env=case_env, capture_output=True, text=True,
-                                errors="replace", timeout=30)
-        lines = result.stderr.splitlines()
-        if result.returncode == 0 or len(lines) != 1 or "οθόνη" not in lines[0]:
-            raise Failure(f"{name}: status {result.returncode}, stderr {result.stderr!r}")
-        print(f"{name}: {lines[0]}")
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM",
+                        "XDG_SESSION_TYPE")}
+    runtime = tempfile.mkdtemp(prefix="daktylo-e2e-")
+    try:
+        # A compositor that has gone leaves its socket file behind.
+        stale = socket.socket(socket.AF_UNIX)
+        stale.bind(os.path.join(runtime, "wayland-stale"))
+        stale.close()
+        env["XDG_RUNTIME_DIR"] = runtime
+        cases = [
+            ("no DISPLAY", {}),
+            ("a DISPLAY without a server", {"DISPLAY": ":64999"}),
+            ("a stale WAYLAND_DISPLAY", {"WAYLAND_DISPLAY": "wayland-stale"}),
+            ("a WAYLAND_DISPLAY that names nothing", {"WAYLAND_DISPLAY": "wayland-none"}),
+            ("QT_QPA_PLATFORM=xcb without a server",
+             {"QT_QPA_PLATFORM": "xcb", "DISPLAY": ":64999"}),
+            ("QT_QPA_PLATFORM=wayland without a compositor",
+             {"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": "wayland-stale"}),
+            ("QT_QPA_PLATFORM=wayland;xcb without either",
+             {"QT_QPA_PLATFORM": "wayland;xcb", "DISPLAY": ":64999"}),
+            # Qt's own failure to start a platform, caught on the way.
+            ("a QT_QPA_PLATFORM that Qt does not have", {"QT_QPA_PLATFORM": "daktylo-none"}),
+        ]
+        for name, settings in cases:
+            result = subprocess.run([args.daktylo], env={**env, **settings}, capture_output=True,
+                                    text=True, errors="replace", timeout=30)
+            lines = result.stderr.splitlines()
+            if result.returncode != 1 or len(lines) != 1 or "οθόνη" not in lines[0]:
+                raise Failure(f"{name}: status {result.returncode}, stderr {result.stderr!r}")
+            print(f"{name}: {lines[0]}")
+    finally:
+        shutil.rmtree(runtime, ignore_errors=True)
 
 
 def main():

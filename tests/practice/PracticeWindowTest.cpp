@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGroupBox>
-#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +14,8 @@
 
 #include <memory>
 #include <vector>
+
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 #include "QtPrinters.h"
 #include "practice/PracticeWindow.h"
@@ -74,10 +76,12 @@ protected:
         QTest::sendKeyEvent(QTest::Click, picture(), Qt::Key(character.at(0).unicode()),
                             character, Qt::NoModifier);
     }
-    void typeComposed(const QString& character) {
-        QInputMethodEvent event;
-        event.setCommitString(character);
-        QCoreApplication::sendEvent(picture(), &event);
+    // A key as the X server reports it: its keysym, and the text Qt gives it.
+    void pressKey(quint32 keysym, Qt::Key key, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, 0, keysym, 0, text);
+        QCoreApplication::sendEvent(picture(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, 0, keysym, 0, text);
+        QCoreApplication::sendEvent(picture(), &release);
     }
     std::vector<int> visible(const char* prefix, int count) {
         std::vector<int> shown;
@@ -275,13 +279,17 @@ TEST_F(PracticeWindowTest, typing_lettersComposedVowelsRefusedKeysAndTheEnd) {
     QTest::keyClick(picture(), Qt::Key_Return);
     QTest::keyClick(picture(), Qt::Key_Escape);
     QTest::keyClick(picture(), Qt::Key_Backspace);
+    pressKey(XKB_KEY_Delete, Qt::Key_Delete, QStringLiteral("\x7f"));  // types nothing
+    pressKey(XKB_KEY_Insert, Qt::Key_Insert, QString());
     EXPECT_EQ(toolkit::beepCount() - beepsBefore, 4);
     EXPECT_EQ(window->engine().hitMissed(), 4);
     EXPECT_TRUE(window->isVisible()) << "Enter and Escape never close the window";
     EXPECT_EQ(text("typing"), "α");
     EXPECT_EQ(text("PrecisionTxt"), "20%");
 
-    typeComposed(QStringLiteral("ά"));  // accent key, then the vowel
+    pressKey(XKB_KEY_dead_acute, Qt::Key_Dead_Acute, QString());
+    EXPECT_EQ(window->engine().hitMissed(), 4) << "the accent key alone types nothing";
+    pressKey(XKB_KEY_Greek_alpha, Qt::Key(0x391), QStringLiteral("α"));
     EXPECT_EQ(text("typing"), "αά");
     EXPECT_EQ(visible("image1", 10), (std::vector<int>{4, 5}));
     EXPECT_EQ(visible("pliktra", 28), (std::vector<int>{0}));
@@ -303,7 +311,7 @@ TEST_F(PracticeWindowTest, typing_lettersComposedVowelsRefusedKeysAndTheEnd) {
     EXPECT_FALSE(child<QTimer>("Timer1")->isActive());
     EXPECT_EQ(window->engine().hits(), 4);
 
-    typeComposed(QStringLiteral("x"));
+    typeKey(QStringLiteral("x"));
     EXPECT_EQ(messages.size(), 2);
 }
 
