@@ -70,8 +70,9 @@ struct MarkerPlace {
     int greekX, greekY, englishX, englishY, width, height;
 };
 
-// Key markers inside the keyboard picture; each lies over its key.
-constexpr std::array<MarkerPlace, 28> kMarkers = {{
+// Key markers inside the keyboard picture; each lies over its key. The last
+// one, ";" on Q, belongs to the Greek keyboard only.
+constexpr std::array<MarkerPlace, kMarkerCount> kMarkers = {{
     {96, 71, 96, 71, 159, 17},  {43, 34, 43, 34, 27, 20},   {69, 34, 69, 34, 25, 21},
     {92, 34, 92, 33, 25, 21},   {117, 34, 117, 34, 25, 21}, {138, 34, 138, 34, 26, 22},
     {160, 34, 160, 34, 25, 21}, {183, 34, 183, 34, 25, 21}, {206, 34, 206, 34, 25, 21},
@@ -81,7 +82,7 @@ constexpr std::array<MarkerPlace, 28> kMarkers = {{
     {57, 16, 57, 15, 25, 21},   {81, 17, 81, 17, 25, 21},   {103, 15, 103, 15, 25, 21},
     {126, 16, 126, 16, 25, 21}, {150, 15, 150, 15, 25, 21}, {171, 15, 171, 15, 25, 21},
     {196, 16, 196, 16, 25, 21}, {220, 17, 220, 17, 25, 21}, {242, 15, 242, 15, 25, 21},
-    {254, 34, 36, 17, 25, 21},
+    {254, 34, 36, 17, 25, 21},  {36, 17, 0, 0, 25, 21},
 }};
 
 const QColor kNavy(0x06, 0x1A, 0x6A);
@@ -97,15 +98,21 @@ const std::array<const char*, 10> kFingerNames = {
     "Παράμεσος δεξιού χεριού",        "Μικρό δάχτυλο δεξιού χεριού",
 };
 
-QString keyName(const TutorState& state, PracticeLayout layout, int marker) {
-    if (marker == 0) return QStringLiteral("διάστημα");
-    if (marker == kAccentMarker && layout == PracticeLayout::Greek) {
-        return QStringLiteral("πλήκτρο τόνου («;»)");
+QString keyName(const TutorState& state, int marker) {
+    const char16_t key = marker < static_cast<int>(state.keyOrder.size())
+                             ? state.keyOrder[static_cast<std::size_t>(marker)]
+                             : u'\0';
+    switch (key) {
+        case u' ':
+            return QStringLiteral("διάστημα");
+        case kAccentKey:
+            return QStringLiteral("πλήκτρο τόνου («;»)");
+        case u'ς':
+            // Its capital is that of σ, which would send the learner to the σ key.
+            return QStringLiteral("πλήκτρο τελικού ς");
+        default:
+            return QStringLiteral("πλήκτρο %1").arg(QChar(key).toUpper());
     }
-    const QChar legend = marker < static_cast<int>(state.keyOrder.size())
-                             ? QChar(state.keyOrder[static_cast<std::size_t>(marker)])
-                             : QChar();
-    return QStringLiteral("πλήκτρο %1").arg(legend.toUpper());
 }
 
 QString fromView(std::u16string_view text) {
@@ -266,7 +273,8 @@ void PracticeWindow::buildControls() {
     Picture1->setGeometry(kPicture1.in(l));
     const QString prefix = greek ? QStringLiteral(":/markers/gr-%1.svg")
                                  : QStringLiteral(":/markers/en-%1.svg");
-    for (int i = 0; i < kMarkerCount; ++i) {
+    pliktra.resize(greek ? kMarkerCount : kMarkerCount - 1);
+    for (int i = 0; i < static_cast<int>(pliktra.size()); ++i) {
         const MarkerPlace& m = kMarkers[i];
         auto* marker = new SvgPicture(prefix.arg(i, 2, 10, QLatin1Char('0')),
                                       SvgPicture::Fit::NaturalSize, Picture1);
@@ -301,8 +309,8 @@ void PracticeWindow::buildControls() {
     for (int i = 0; i < kFingerCount; ++i) {
         image1[i]->setAccessibleName(QString::fromUtf8(kFingerNames[i]));
     }
-    for (int i = 0; i < kMarkerCount; ++i) {
-        QString name = keyName(m_state, l, i);
+    for (int i = 0; i < static_cast<int>(pliktra.size()); ++i) {
+        QString name = keyName(m_state, i);
         name[0] = name[0].toUpper();
         pliktra[i]->setAccessibleName(name);
     }
@@ -428,7 +436,9 @@ void PracticeWindow::showFinger(std::u16string_view ch) {
 
 void PracticeWindow::showKey(std::u16string_view ch) {
     const HintList keys = keyHint(m_state, ch);
-    for (int i = 0; i < kMarkerCount; ++i) pliktra[i]->setVisible(keys.contains(i));
+    for (int i = 0; i < static_cast<int>(pliktra.size()); ++i) {
+        pliktra[i]->setVisible(keys.contains(i));
+    }
     describeHints(ch, keys);
 }
 
@@ -446,7 +456,7 @@ void PracticeWindow::describeHints(std::u16string_view ch, const HintList& keys)
         description += QStringLiteral(" Δάχτυλο: %1.").arg(fingers.join(QStringLiteral(" ή ")));
     }
     QStringList names;
-    for (const int key : keys) names << keyName(m_state, m_layout, key);
+    for (const int key : keys) names << keyName(m_state, key);
     if (keys.count == 2) {
         description += QStringLiteral(" Πατήστε πρώτα %1 και μετά %2.").arg(names[1], names[0]);
     } else if (!names.isEmpty()) {

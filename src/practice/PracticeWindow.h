@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "practice/PracticeEngine.h"
 #include "practice/PracticeView.h"
@@ -100,7 +101,7 @@ private:
     QPushButton* Command3 = nullptr;
     QPushButton* Command4 = nullptr;
     std::array<toolkit::SvgPicture*, 10> image1{};
-    std::array<toolkit::SvgPicture*, 28> pliktra{};
+    std::vector<toolkit::SvgPicture*> pliktra;  // 29 in the Greek window, 28 in the English
     QTimer* Timer1 = nullptr;
 
     // The boxes that hand the focus straight on to the keyboard picture.

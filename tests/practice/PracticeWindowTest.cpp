@@ -79,6 +79,9 @@ protected:
         event.setCommitString(character);
         QCoreApplication::sendEvent(picture(), &event);
     }
+    // 29 key markers in the Greek window (";" on Q), 28 in the English one.
+    int markerCount() const { return window->layout() == PracticeLayout::Greek ? 29 : 28; }
+    std::vector<int> markersShown() { return visible("pliktra", markerCount()); }
     std::vector<int> visible(const char* prefix, int count) {
         std::vector<int> shown;
         for (int i = 0; i < count; ++i) {
@@ -163,11 +166,18 @@ TEST_F(PracticeWindowTest, controlsOfBothLayouts_placeTextTooltipAfterLoading) {
         EXPECT_EQ(child<QGroupBox>("Frame1")->title(), "Μετρήσεις");
         EXPECT_FALSE(child<QWidget>("HideTxt")->isVisibleTo(window.get()));
         EXPECT_TRUE(visible("image1", 10).empty());
-        EXPECT_TRUE(visible("pliktra", 28).empty());
+        EXPECT_TRUE(markersShown().empty());
         EXPECT_FALSE(child<QTimer>("Timer1")->isActive());
-        // Marker 27: the accent key beside "λ" in Greek, Q in English.
+        // Marker 27: the accent key beside "λ" in Greek, Q in English. Marker 28,
+        // Greek only, is Q for ";".
         EXPECT_EQ(child<QWidget>("pliktra_27")->geometry(),
                   greek ? QRect(254, 34, 25, 21) : QRect(36, 17, 25, 21));
+        auto* q = window->findChild<QWidget*>(QStringLiteral("pliktra_28"));
+        EXPECT_EQ(q != nullptr, greek);
+        if (greek && q) {
+            EXPECT_EQ(q->geometry(), QRect(36, 17, 25, 21));
+            EXPECT_EQ(q->parentWidget(), child<QWidget>("Picture1"));
+        }
         EXPECT_EQ(child<QWidget>("pliktra_0")->geometry(), QRect(96, 71, 159, 17));
         EXPECT_EQ(child<QWidget>("image1_9")->geometry(),
                   greek ? QRect(291, 99, 36, 71) : QRect(288, 100, 36, 71));
@@ -181,7 +191,12 @@ TEST_F(PracticeWindowTest, everythingShownHasAGreekAccessibleName) {
     EXPECT_EQ(child<QWidget>("PrecisionTxt")->accessibleName(), "Ακρίβεια");
     EXPECT_EQ(child<QWidget>("image1_6")->accessibleName(), "Δείκτης δεξιού χεριού");
     EXPECT_EQ(child<QWidget>("pliktra_27")->accessibleName(), "Πλήκτρο τόνου («;»)");
+    EXPECT_EQ(child<QWidget>("pliktra_28")->accessibleName(), "Πλήκτρο ;");
     EXPECT_EQ(child<QWidget>("pliktra_1")->accessibleName(), "Πλήκτρο Α");
+    // σ and ς share a capital, not a key.
+    EXPECT_EQ(child<QWidget>("pliktra_2")->accessibleName(), "Πλήκτρο Σ");
+    EXPECT_EQ(child<QWidget>("pliktra_18")->accessibleName(), "Πλήκτρο τελικού ς");
+    EXPECT_EQ(child<QWidget>("pliktra_0")->accessibleName(), "Διάστημα");
     const QList<QWidget*> all = window->findChildren<QWidget*>();
     for (QWidget* w : all) {
         const bool showsSomething = qobject_cast<QLineEdit*>(w) || w->objectName() == "Picture1" ||
@@ -255,7 +270,7 @@ TEST_F(PracticeWindowTest, typing_lettersComposedVowelsRefusedKeysAndTheEnd) {
     EXPECT_EQ(text("keimeno"), "αά ;");
     EXPECT_EQ(QApplication::focusWidget(), picture());
     EXPECT_EQ(visible("image1", 10), (std::vector<int>{0}));
-    EXPECT_EQ(visible("pliktra", 28), (std::vector<int>{1}));
+    EXPECT_EQ(markersShown(), (std::vector<int>{1}));
     EXPECT_EQ(text("Ask_to"), "2");
     EXPECT_EQ(text("TargetTxt"), "80");
 
@@ -268,7 +283,7 @@ TEST_F(PracticeWindowTest, typing_lettersComposedVowelsRefusedKeysAndTheEnd) {
               "Επόμενο: «ά». Δάχτυλο: Μικρό δάχτυλο αριστερού χεριού. "
               "Πατήστε πρώτα πλήκτρο τόνου («;») και μετά πλήκτρο Α.");
     EXPECT_EQ(visible("image1", 10), (std::vector<int>{0}));
-    EXPECT_EQ(visible("pliktra", 28), (std::vector<int>{1, 27})) << "ά: the vowel and the accent key";
+    EXPECT_EQ(markersShown(), (std::vector<int>{1, 27})) << "ά: the vowel and the accent key";
 
     const int beepsBefore = toolkit::beepCount();
     typeKey(QStringLiteral("α"));  // the plain vowel where the accented one is expected
@@ -284,21 +299,23 @@ TEST_F(PracticeWindowTest, typing_lettersComposedVowelsRefusedKeysAndTheEnd) {
     typeComposed(QStringLiteral("ά"));  // accent key, then the vowel
     EXPECT_EQ(text("typing"), "αά");
     EXPECT_EQ(visible("image1", 10), (std::vector<int>{4, 5}));
-    EXPECT_EQ(visible("pliktra", 28), (std::vector<int>{0}));
+    EXPECT_EQ(markersShown(), (std::vector<int>{0}));
     EXPECT_EQ(picture()->accessibleDescription(),
               "Επόμενο: διάστημα. Δάχτυλο: Αντίχειρας αριστερού χεριού ή Αντίχειρας δεξιού "
               "χεριού. Πατήστε διάστημα.");
 
     typeKey(QStringLiteral(" "));
     EXPECT_EQ(visible("image1", 10), (std::vector<int>{0}));
-    EXPECT_EQ(visible("pliktra", 28), (std::vector<int>{27}));
+    EXPECT_EQ(markersShown(), (std::vector<int>{28})) << ";: the Q key, not the accent key";
+    EXPECT_EQ(picture()->accessibleDescription(),
+              "Επόμενο: «;». Δάχτυλο: Μικρό δάχτυλο αριστερού χεριού. Πατήστε πλήκτρο ;.");
     EXPECT_TRUE(messages.empty());
 
     typeKey(QStringLiteral(";"));
     EXPECT_EQ(text("typing"), "αά ;");
     EXPECT_EQ(messages, QStringList{"Πληροφορία: Τέλος άσκησης"});
     EXPECT_TRUE(visible("image1", 10).empty());
-    EXPECT_TRUE(visible("pliktra", 28).empty());
+    EXPECT_TRUE(markersShown().empty());
     EXPECT_EQ(picture()->accessibleDescription(), "Δεν υπάρχει επόμενος χαρακτήρας.");
     EXPECT_FALSE(child<QTimer>("Timer1")->isActive());
     EXPECT_EQ(window->engine().hits(), 4);
