@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "toolkit/FocusedButton.h"
 #include "toolkit/SvgPicture.h"
 #include "toolkit/Toolkit.h"
 #include "tutor/Hints.h"
@@ -98,6 +99,12 @@ const std::array<const char*, 10> kFingerNames = {
     "Παράμεσος δεξιού χεριού",        "Μικρό δάχτυλο δεξιού χεριού",
 };
 
+// The keys that practice moves by, named wherever the keyboard picture says
+// what it takes besides the exercise.
+const QString kNavigationKeys = QStringLiteral(
+    "Page Down και Page Up: επόμενη και προηγούμενη άσκηση. Ctrl+Page Down και "
+    "Ctrl+Page Up: επόμενο και προηγούμενο κεφάλαιο. F5: η άσκηση από την αρχή.");
+
 QString keyName(const TutorState& state, int marker) {
     const char16_t key = marker < static_cast<int>(state.keyOrder.size())
                              ? state.keyOrder[static_cast<std::size_t>(marker)]
@@ -155,9 +162,9 @@ QPushButton* button(QWidget* parent, const char* name, QRect place, const QStrin
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(place);
     b->setToolTip(toolTip);
-    // Enter must never press a button behind the learner's back.
-    b->setAutoDefault(false);
-    b->setDefault(false);
+    // Enter presses the button that has the focus, as Space does, and no
+    // other: never one behind the learner's back.
+    toolkit::pressOnEnterWhileFocused(b);
     return b;
 }
 
@@ -321,6 +328,9 @@ void PracticeWindow::buildControls() {
     m_focusReturners = {typing, TimeTxt, PrecisionTxt, ButtonTxt, TargetTxt,
                         Kef_from, Kef_to, Ask_from, Ask_to};
     for (QLineEdit* box : m_focusReturners) box->installEventFilter(this);
+    // The keys that move through the practice type nothing, so they are taken
+    // before the picture's own handling, which turns keys into characters.
+    Picture1->installEventFilter(this);
 
     connect(cmdStart, &QPushButton::clicked, this, &PracticeWindow::cmdStart_Click);
     connect(cmdEnd, &QPushButton::clicked, this, &PracticeWindow::cmdEnd_Click);
@@ -358,7 +368,7 @@ void PracticeWindow::Form_Load() {
     Timer1->setInterval(1000);
     Timer1->stop();
     Picture1->setAccessibleDescription(
-        QStringLiteral("Πατήστε «Έναρξη» για να ξεκινήσει η άσκηση."));
+        QStringLiteral("Πατήστε «Έναρξη» για να ξεκινήσει η άσκηση. ") + kNavigationKeys);
 }
 
 void PracticeWindow::showEvent(QShowEvent* event) {
@@ -372,6 +382,7 @@ void PracticeWindow::showEvent(QShowEvent* event) {
     // The English window takes the place the window manager gives a new window,
     // so QDialog's own placing is skipped for both.
     QWidget::showEvent(event);
+    toolkit::showFocusFromOpening(this);
     if (m_layout == PracticeLayout::Greek) {
         cmdStart->setFocus(Qt::OtherFocusReason);
     } else {
@@ -396,6 +407,10 @@ void PracticeWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool PracticeWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Picture1 && event->type() == QEvent::KeyPress &&
+        Picture1_KeyDown(*static_cast<QKeyEvent*>(event))) {
+        return true;
+    }
     if (event->type() == QEvent::FocusIn) {
         // typing_GotFocus, TimeTxt_GotFocus…: the boxes never keep the focus,
         // so every typed key reaches the keyboard picture.
@@ -407,6 +422,32 @@ bool PracticeWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool PracticeWindow::Picture1_KeyDown(const QKeyEvent& event) {
+    // The buttons' work from the keyboard: Page Down ">", Page Up "<", with
+    // Ctrl ">>" and "<<", F5 "Έναρξη". A held key moves once, as a held
+    // Space presses a button once.
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    const bool ctrl = modifiers == Qt::ControlModifier;
+    if (modifiers != Qt::NoModifier && !ctrl) return false;
+    void (PracticeWindow::*handler)() = nullptr;
+    switch (event.key()) {
+        case Qt::Key_PageDown:
+            handler = ctrl ? &PracticeWindow::Command3_Click : &PracticeWindow::Command1_Click;
+            break;
+        case Qt::Key_PageUp:
+            handler = ctrl ? &PracticeWindow::Command4_Click : &PracticeWindow::Command2_Click;
+            break;
+        case Qt::Key_F5:
+            if (!ctrl) handler = &PracticeWindow::cmdStart_Click;
+            break;
+        default:
+            break;
+    }
+    if (!handler) return false;
+    if (!event.isAutoRepeat()) (this->*handler)();
+    return true;
 }
 
 void PracticeWindow::cmdStart_Click() { m_engine->startExercise(); }
@@ -445,7 +486,8 @@ void PracticeWindow::showKey(std::u16string_view ch) {
 void PracticeWindow::describeHints(std::u16string_view ch, const HintList& keys) {
     // What the pictures show, in words, for a screen reader following the focus.
     if (ch.empty()) {
-        Picture1->setAccessibleDescription(QStringLiteral("Δεν υπάρχει επόμενος χαρακτήρας."));
+        Picture1->setAccessibleDescription(QStringLiteral("Δεν υπάρχει επόμενος χαρακτήρας. ") +
+                                           kNavigationKeys);
         return;
     }
     QString description = ch == u" " ? QStringLiteral("Επόμενο: διάστημα.")

@@ -72,6 +72,7 @@ private:
     void setTabOrder();
     void Form_Load();
     void describeHints(std::u16string_view ch, const HintList& keys);
+    bool Picture1_KeyDown(const QKeyEvent& event);
 
     PracticeLayout m_layout;
     TutorState& m_state;

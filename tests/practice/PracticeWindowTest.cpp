@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QInputMethodEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,12 +16,14 @@
 #include <memory>
 #include <vector>
 
+#include "FocusFrame.h"
 #include "QtPrinters.h"
 #include "practice/PracticeWindow.h"
 #include "toolkit/Toolkit.h"
 #include "tutor/genDecls.h"
 
 using namespace daktylo;
+using daktylo::testing::drawsItsFocus;
 
 namespace {
 
@@ -32,6 +35,23 @@ bool waitUntil(const std::function<bool()>& done, int milliseconds = 3000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// Runs `action` on the next modal window, from inside the event loop it runs.
+void onNextModal(std::function<void(QWidget*)> action) {
+    auto* timer = new QTimer;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, action = std::move(action)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if ((modal && modal->isVisible()) || clock.elapsed() > 5000) {
+            timer->stop();
+            timer->deleteLater();
+            if (modal) action(modal);
+            else ADD_FAILURE() << "no modal window opened";
+        }
+    });
+    timer->start(5);
 }
 
 // Opens a practice window on a small lesson table, plainly shown (not
@@ -316,7 +336,9 @@ TEST_F(PracticeWindowTest, typing_lettersComposedVowelsRefusedKeysAndTheEnd) {
     EXPECT_EQ(messages, QStringList{"Πληροφορία: Τέλος άσκησης"});
     EXPECT_TRUE(visible("image1", 10).empty());
     EXPECT_TRUE(markersShown().empty());
-    EXPECT_EQ(picture()->accessibleDescription(), "Δεν υπάρχει επόμενος χαρακτήρας.");
+    EXPECT_TRUE(picture()->accessibleDescription().startsWith("Δεν υπάρχει επόμενος χαρακτήρας."));
+    EXPECT_TRUE(picture()->accessibleDescription().contains("Page Down"))
+        << "the keys that go on from here";
     EXPECT_FALSE(child<QTimer>("Timer1")->isActive());
     EXPECT_EQ(window->engine().hits(), 4);
 
@@ -348,6 +370,131 @@ TEST_F(PracticeWindowTest, navigationAndEnd) {
     EXPECT_FALSE(child<QTimer>("Timer1")->isActive());
     QTest::mouseClick(child<QWidget>("cmdEnd"), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(PracticeWindowTest, enterPressesTheFocusedButton_onTheKeyboardItStaysARefusedKey) {
+    open(PracticeLayout::Greek);
+    auto* start = child<QPushButton>("cmdStart");
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == start; }));
+    EXPECT_TRUE(drawsItsFocus(start)) << "the focus frame shows before any Tab";
+    QTest::keyClick(start, Qt::Key_Return);
+    EXPECT_EQ(text("keimeno"), "αά ;");
+    EXPECT_EQ(QApplication::focusWidget(), picture());
+
+    const int beepsBefore = toolkit::beepCount();
+    QTest::keyClick(picture(), Qt::Key_Return);
+    EXPECT_EQ(toolkit::beepCount() - beepsBefore, 1);
+    EXPECT_EQ(window->engine().hitMissed(), 1);
+    EXPECT_EQ(text("Ask_from"), "1");
+
+    struct Press {
+        const char* button;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* exercise;
+    };
+    const Press presses[] = {
+        {"Command1", Qt::Key_Return, Qt::NoModifier, "2"},
+        {"Command2", Qt::Key_Enter, Qt::KeypadModifier, "1"},  // the number pad's Enter
+        {"Command1", Qt::Key_Space, Qt::NoModifier, "2"},
+        {"Command4", Qt::Key_Return, Qt::NoModifier, "2"},  // refused: the first chapter
+        {"Command3", Qt::Key_Return, Qt::ShiftModifier, "2"},  // Shift+Enter is not Enter
+    };
+    for (const Press& press : presses) {
+        SCOPED_TRACE(press.button);
+        auto* button = child<QPushButton>(press.button);
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, press.key, press.modifiers);
+        EXPECT_EQ(text("Ask_from"), press.exercise);
+    }
+    EXPECT_EQ(messages, QStringList{"Πληροφορία: Πρώτο  Κεφάλαιο"});
+    child<QPushButton>("cmdEnd")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(child<QPushButton>("cmdEnd"), Qt::Key_Return);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(PracticeWindowTest, afterARefusedMoveTheKeyboardHasTheFocusAndTypingIsJudged) {
+    toolkit::setMessageHandler({});  // the real message box, answered with Enter
+    open(PracticeLayout::Greek);
+    QTest::mouseClick(child<QWidget>("cmdStart"), Qt::LeftButton);
+    auto* previous = child<QPushButton>("Command2");
+    previous->setFocus(Qt::TabFocusReason);
+    QString shown;
+    onNextModal([&](QWidget* box) {
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            shown = label->text();
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QTest::keyClick(previous, Qt::Key_Space);
+    EXPECT_EQ(shown, "Πρώτη άσκηση στο συγκεκριμένο Κεφάλαιο");
+    // What takes the keys once the window is active again.
+    QWidget* focus = window->focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus, picture()) << "not " << focus->objectName().toStdString();
+    // Typed into the focus, as the learner types: judged, with the clock stopped.
+    QTest::sendKeyEvent(QTest::Click, focus, Qt::Key(0x3b1), QStringLiteral("α"), Qt::NoModifier);
+    EXPECT_EQ(text("typing"), "α");
+    EXPECT_FALSE(child<QTimer>("Timer1")->isActive());
+}
+
+TEST_F(PracticeWindowTest, pageKeysAndF5OnTheKeyboardDoWhatTheirButtonsDo) {
+    TutorState& s = tutor();
+    s.lessonText[2][1] = u"δ";
+    s.maxKef = 2;
+    open(PracticeLayout::Greek);
+    picture()->setFocus();
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* chapter;
+        const char* exercise;
+        const char* message;  // none when null
+    };
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Step steps[] = {
+        {Qt::Key_F5, none, "1", "1", nullptr},
+        {Qt::Key_PageUp, none, "1", "1", "Πρώτη άσκηση στο συγκεκριμένο Κεφάλαιο"},
+        {Qt::Key_PageDown, none, "1", "2", nullptr},
+        {Qt::Key_PageDown, Qt::KeypadModifier, "1", "2",
+         "Δεν υπάρχει άλλη άσκηση στο συγκεκριμένο Κεφάλαιο"},
+        {Qt::Key_PageDown, ctrl, "2", "1", nullptr},
+        {Qt::Key_PageDown, ctrl, "2", "1", "Δεν υπάρχει άλλο Κεφάλαιο"},
+        {Qt::Key_PageUp, ctrl, "1", "1", nullptr},
+        {Qt::Key_PageUp, ctrl | Qt::KeypadModifier, "1", "1", "Πρώτο  Κεφάλαιο"},
+        {Qt::Key_PageDown, Qt::ShiftModifier, "1", "1", nullptr},  // no move
+        {Qt::Key_PageDown, Qt::AltModifier, "1", "1", nullptr},
+    };
+    const int beepsBefore = toolkit::beepCount();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.key | step.modifiers).toString().toStdString());
+        messages.clear();
+        QTest::keyClick(picture(), step.key, step.modifiers);
+        EXPECT_EQ(text("Kef_from"), step.chapter);
+        EXPECT_EQ(text("Ask_from"), step.exercise);
+        EXPECT_EQ(messages, step.message ? QStringList{QStringLiteral("Πληροφορία: ") +
+                                                       QString::fromUtf8(step.message)}
+                                         : QStringList{});
+        EXPECT_EQ(QApplication::focusWidget(), picture());
+    }
+    EXPECT_EQ(toolkit::beepCount(), beepsBefore) << "none of them is a typed key";
+    EXPECT_EQ(window->engine().hitMissed(), 0);
+
+    // A held key moves once.
+    QKeyEvent repeated(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier, QString(), true);
+    QCoreApplication::sendEvent(picture(), &repeated);
+    EXPECT_EQ(text("Ask_from"), "1");
+
+    // F5 runs the exercise afresh, as "Έναρξη" does.
+    typeKey(QStringLiteral("α"));
+    typeKey(QStringLiteral("β"));
+    EXPECT_EQ(text("typing"), "α");
+    QTest::keyClick(picture(), Qt::Key_F5);
+    EXPECT_EQ(text("typing"), "");
+    EXPECT_EQ(window->engine().hits(), 0);
+    EXPECT_EQ(window->engine().hitMissed(), 0);
+    EXPECT_TRUE(child<QTimer>("Timer1")->isActive());
 }
 
 TEST_F(PracticeWindowTest, everyShippedExerciseFitsTheExerciseBox) {

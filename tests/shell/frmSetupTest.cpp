@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "FocusFrame.h"
 #include "ShellTestSupport.h"
 #include "shell/frmSetup.h"
 
@@ -69,6 +70,7 @@ TEST_F(frmSetupTest, isAFixedDialogWithItsControlsAndOkFocused) {
     EXPECT_EQ(ok->text(), QString::fromUtf16(u"\u039F\u039A")) << "Greek capitals, not Latin OK";
     EXPECT_FALSE(ok->isDefault());
     EXPECT_EQ(QApplication::focusWidget(), ok);
+    EXPECT_TRUE(drawsItsFocus(ok)) << "the focus frame shows before any Tab";
     // Tab order: the button, the selected option, the box.
     QTest::keyClick(ok, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), option(1));
