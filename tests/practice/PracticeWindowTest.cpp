@@ -424,7 +424,13 @@ TEST_F(PracticeWindowTest, afterARefusedMoveTheKeyboardHasTheFocusAndTypingIsJud
         if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
             shown = label->text();
         }
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // Until the box is active the button behind it still has the focus.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(box));
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+        if (box->isVisible()) {
+            ADD_FAILURE() << "Enter did not close the message";
+            box->close();
+        }
     });
     QTest::keyClick(previous, Qt::Key_Space);
     EXPECT_EQ(shown, "Πρώτη άσκηση στο συγκεκριμένο Κεφάλαιο");
