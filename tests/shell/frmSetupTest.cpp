@@ -228,6 +228,12 @@ TEST_P(frmSetupKey, rightAfterOpeningPressesOk) {
     frmSetup setup;
     bool closedByKey = false;
     onNextModal([&](QWidget* modal) {
+        // Shown is not yet active: until then no widget has the focus.
+        if (!QTest::qWaitForWindowActive(modal)) {
+            ADD_FAILURE() << "the dialog never became active";
+            modal->close();
+            return;
+        }
         QTest::keyClick(QApplication::focusWidget(), GetParam());
         closedByKey = !modal->isVisible();
         if (!closedByKey) modal->close();
