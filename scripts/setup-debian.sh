@@ -16,7 +16,7 @@ packages=(
     qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev libxkbcommon-dev
     fonts-liberation fonts-dejavu-core
     googletest libgtest-dev
-    xvfb xauth xdotool x11-xkb-utils x11-utils
+    xvfb xauth xdotool x11-xkb-utils x11-utils x11-apps
     python3
     librsvg2-bin
 )

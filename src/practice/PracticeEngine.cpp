@@ -151,6 +151,9 @@ void PracticeEngine::tick() {
 
 void PracticeEngine::refuseMove(std::u16string_view message) {
     m_view.showMessage(message, kMessageTitle);
+    // The move was asked for by a button, which would keep the focus: typing
+    // goes on, judged with the clock stopped, only if the keyboard has it back.
+    m_view.focusKeyboard();
 }
 
 void PracticeEngine::nextExercise() {

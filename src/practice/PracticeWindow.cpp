@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "toolkit/FocusedButton.h"
 #include "toolkit/Look.h"
 #include "toolkit/SvgPicture.h"
 #include "toolkit/Toolkit.h"
@@ -71,8 +72,9 @@ struct MarkerPlace {
     int greekX, greekY, englishX, englishY, width, height;
 };
 
-// Key markers inside the keyboard picture; each lies over its key.
-constexpr std::array<MarkerPlace, 28> kMarkers = {{
+// Key markers inside the keyboard picture; each lies over its key. The last
+// one, ";" on Q, belongs to the Greek keyboard only.
+constexpr std::array<MarkerPlace, kMarkerCount> kMarkers = {{
     {96, 71, 96, 71, 159, 17},  {43, 34, 43, 34, 27, 20},   {69, 34, 69, 34, 25, 21},
     {92, 34, 92, 33, 25, 21},   {117, 34, 117, 34, 25, 21}, {138, 34, 138, 34, 26, 22},
     {160, 34, 160, 34, 25, 21}, {183, 34, 183, 34, 25, 21}, {206, 34, 206, 34, 25, 21},
@@ -82,7 +84,7 @@ constexpr std::array<MarkerPlace, 28> kMarkers = {{
     {57, 16, 57, 15, 25, 21},   {81, 17, 81, 17, 25, 21},   {103, 15, 103, 15, 25, 21},
     {126, 16, 126, 16, 25, 21}, {150, 15, 150, 15, 25, 21}, {171, 15, 171, 15, 25, 21},
     {196, 16, 196, 16, 25, 21}, {220, 17, 220, 17, 25, 21}, {242, 15, 242, 15, 25, 21},
-    {254, 34, 36, 17, 25, 21},
+    {254, 34, 36, 17, 25, 21},  {36, 17, 0, 0, 25, 21},
 }};
 
 const QColor kNavy(0x06, 0x1A, 0x6A);
@@ -98,15 +100,27 @@ const std::array<const char*, 10> kFingerNames = {
     "Παράμεσος δεξιού χεριού",        "Μικρό δάχτυλο δεξιού χεριού",
 };
 
-QString keyName(const TutorState& state, PracticeLayout layout, int marker) {
-    if (marker == 0) return QStringLiteral("διάστημα");
-    if (marker == kAccentMarker && layout == PracticeLayout::Greek) {
-        return QStringLiteral("πλήκτρο τόνου («;»)");
+// The keys that practice moves by, named wherever the keyboard picture says
+// what it takes besides the exercise.
+const QString kNavigationKeys = QStringLiteral(
+    "Page Down και Page Up: επόμενη και προηγούμενη άσκηση. Ctrl+Page Down και "
+    "Ctrl+Page Up: επόμενο και προηγούμενο κεφάλαιο. F5: η άσκηση από την αρχή.");
+
+QString keyName(const TutorState& state, int marker) {
+    const char16_t key = marker < static_cast<int>(state.keyOrder.size())
+                             ? state.keyOrder[static_cast<std::size_t>(marker)]
+                             : u'\0';
+    switch (key) {
+        case u' ':
+            return QStringLiteral("διάστημα");
+        case kAccentKey:
+            return QStringLiteral("πλήκτρο τόνου («;»)");
+        case u'ς':
+            // Its capital is that of σ, which would send the learner to the σ key.
+            return QStringLiteral("πλήκτρο τελικού ς");
+        default:
+            return QStringLiteral("πλήκτρο %1").arg(QChar(key).toUpper());
     }
-    const QChar legend = marker < static_cast<int>(state.keyOrder.size())
-                             ? QChar(state.keyOrder[static_cast<std::size_t>(marker)])
-                             : QChar();
-    return QStringLiteral("πλήκτρο %1").arg(legend.toUpper());
 }
 
 QString fromView(std::u16string_view text) {
@@ -149,9 +163,9 @@ QPushButton* button(QWidget* parent, const char* name, QRect place, const QStrin
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(place);
     b->setToolTip(toolTip);
-    // Enter must never press a button behind the learner's back.
-    b->setAutoDefault(false);
-    b->setDefault(false);
+    // Enter presses the button that has the focus, as Space does, and no
+    // other: never one behind the learner's back.
+    toolkit::pressOnEnterWhileFocused(b);
     return b;
 }
 
@@ -269,7 +283,8 @@ void PracticeWindow::buildControls() {
     Picture1->setGeometry(kPicture1.in(l));
     const QString prefix = greek ? QStringLiteral(":/markers/gr-%1.svg")
                                  : QStringLiteral(":/markers/en-%1.svg");
-    for (int i = 0; i < kMarkerCount; ++i) {
+    pliktra.resize(greek ? kMarkerCount : kMarkerCount - 1);
+    for (int i = 0; i < static_cast<int>(pliktra.size()); ++i) {
         const MarkerPlace& m = kMarkers[i];
         auto* marker = new SvgPicture(prefix.arg(i, 2, 10, QLatin1Char('0')),
                                       SvgPicture::Fit::NaturalSize, Picture1);
@@ -304,8 +319,8 @@ void PracticeWindow::buildControls() {
     for (int i = 0; i < kFingerCount; ++i) {
         image1[i]->setAccessibleName(QString::fromUtf8(kFingerNames[i]));
     }
-    for (int i = 0; i < kMarkerCount; ++i) {
-        QString name = keyName(m_state, l, i);
+    for (int i = 0; i < static_cast<int>(pliktra.size()); ++i) {
+        QString name = keyName(m_state, i);
         name[0] = name[0].toUpper();
         pliktra[i]->setAccessibleName(name);
     }
@@ -316,6 +331,9 @@ void PracticeWindow::buildControls() {
     m_focusReturners = {typing, TimeTxt, PrecisionTxt, ButtonTxt, TargetTxt,
                         Kef_from, Kef_to, Ask_from, Ask_to};
     for (QLineEdit* box : m_focusReturners) box->installEventFilter(this);
+    // The keys that move through the practice type nothing, so they are taken
+    // before the picture's own handling, which turns keys into characters.
+    Picture1->installEventFilter(this);
 
     connect(cmdStart, &QPushButton::clicked, this, &PracticeWindow::cmdStart_Click);
     connect(cmdEnd, &QPushButton::clicked, this, &PracticeWindow::cmdEnd_Click);
@@ -353,7 +371,7 @@ void PracticeWindow::Form_Load() {
     Timer1->setInterval(1000);
     Timer1->stop();
     Picture1->setAccessibleDescription(
-        QStringLiteral("Πατήστε «Έναρξη» για να ξεκινήσει η άσκηση."));
+        QStringLiteral("Πατήστε «Έναρξη» για να ξεκινήσει η άσκηση. ") + kNavigationKeys);
 }
 
 void PracticeWindow::showEvent(QShowEvent* event) {
@@ -367,6 +385,7 @@ void PracticeWindow::showEvent(QShowEvent* event) {
     // The English window takes the place the window manager gives a new window,
     // so QDialog's own placing is skipped for both.
     QWidget::showEvent(event);
+    toolkit::showFocusFromOpening(this);
     if (m_layout == PracticeLayout::Greek) {
         cmdStart->setFocus(Qt::OtherFocusReason);
     } else {
@@ -391,6 +410,10 @@ void PracticeWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool PracticeWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Picture1 && event->type() == QEvent::KeyPress &&
+        Picture1_KeyDown(*static_cast<QKeyEvent*>(event))) {
+        return true;
+    }
     if (event->type() == QEvent::FocusIn) {
         // typing_GotFocus, TimeTxt_GotFocus…: the boxes never keep the focus,
         // so every typed key reaches the keyboard picture.
@@ -402,6 +425,32 @@ bool PracticeWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool PracticeWindow::Picture1_KeyDown(const QKeyEvent& event) {
+    // The buttons' work from the keyboard: Page Down ">", Page Up "<", with
+    // Ctrl ">>" and "<<", F5 "Έναρξη". A held key moves once, as a held
+    // Space presses a button once.
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    const bool ctrl = modifiers == Qt::ControlModifier;
+    if (modifiers != Qt::NoModifier && !ctrl) return false;
+    void (PracticeWindow::*handler)() = nullptr;
+    switch (event.key()) {
+        case Qt::Key_PageDown:
+            handler = ctrl ? &PracticeWindow::Command3_Click : &PracticeWindow::Command1_Click;
+            break;
+        case Qt::Key_PageUp:
+            handler = ctrl ? &PracticeWindow::Command4_Click : &PracticeWindow::Command2_Click;
+            break;
+        case Qt::Key_F5:
+            if (!ctrl) handler = &PracticeWindow::cmdStart_Click;
+            break;
+        default:
+            break;
+    }
+    if (!handler) return false;
+    if (!event.isAutoRepeat()) (this->*handler)();
+    return true;
 }
 
 void PracticeWindow::cmdStart_Click() { m_engine->startExercise(); }
@@ -431,14 +480,17 @@ void PracticeWindow::showFinger(std::u16string_view ch) {
 
 void PracticeWindow::showKey(std::u16string_view ch) {
     const HintList keys = keyHint(m_state, ch);
-    for (int i = 0; i < kMarkerCount; ++i) pliktra[i]->setVisible(keys.contains(i));
+    for (int i = 0; i < static_cast<int>(pliktra.size()); ++i) {
+        pliktra[i]->setVisible(keys.contains(i));
+    }
     describeHints(ch, keys);
 }
 
 void PracticeWindow::describeHints(std::u16string_view ch, const HintList& keys) {
     // What the pictures show, in words, for a screen reader following the focus.
     if (ch.empty()) {
-        Picture1->setAccessibleDescription(QStringLiteral("Δεν υπάρχει επόμενος χαρακτήρας."));
+        Picture1->setAccessibleDescription(QStringLiteral("Δεν υπάρχει επόμενος χαρακτήρας. ") +
+                                           kNavigationKeys);
         return;
     }
     QString description = ch == u" " ? QStringLiteral("Επόμενο: διάστημα.")
@@ -449,7 +501,7 @@ void PracticeWindow::describeHints(std::u16string_view ch, const HintList& keys)
         description += QStringLiteral(" Δάχτυλο: %1.").arg(fingers.join(QStringLiteral(" ή ")));
     }
     QStringList names;
-    for (const int key : keys) names << keyName(m_state, m_layout, key);
+    for (const int key : keys) names << keyName(m_state, key);
     if (keys.count == 2) {
         description += QStringLiteral(" Πατήστε πρώτα %1 και μετά %2.").arg(names[1], names[0]);
     } else if (!names.isEmpty()) {

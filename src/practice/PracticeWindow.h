@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "practice/PracticeEngine.h"
 #include "practice/PracticeView.h"
@@ -71,6 +72,7 @@ private:
     void setTabOrder();
     void Form_Load();
     void describeHints(std::u16string_view ch, const HintList& keys);
+    bool Picture1_KeyDown(const QKeyEvent& event);
 
     PracticeLayout m_layout;
     TutorState& m_state;
@@ -100,7 +102,7 @@ private:
     QPushButton* Command3 = nullptr;
     QPushButton* Command4 = nullptr;
     std::array<toolkit::SvgPicture*, 10> image1{};
-    std::array<toolkit::SvgPicture*, 28> pliktra{};
+    std::vector<toolkit::SvgPicture*> pliktra;  // 29 in the Greek window, 28 in the English
     QTimer* Timer1 = nullptr;
 
     // The boxes that hand the focus straight on to the keyboard picture.

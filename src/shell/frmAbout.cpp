@@ -94,6 +94,7 @@ void frmAbout::showEvent(QShowEvent* event) {
     // Centred on the screen, not on the hidden main window.
     toolkit::centreOnScreen(this);
     QWidget::showEvent(event);
+    toolkit::showFocusFromOpening(this);
     Command1->setFocus(Qt::OtherFocusReason);
 }
 

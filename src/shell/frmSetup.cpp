@@ -140,6 +140,7 @@ void frmSetup::showEvent(QShowEvent* event) {
     // Centred on the screen, not on the hidden main window.
     toolkit::centreOnScreen(this);
     QWidget::showEvent(event);
+    toolkit::showFocusFromOpening(this);
     cmdExit->setFocus(Qt::OtherFocusReason);
 }
 

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QWidget>
 
 namespace daktylo::toolkit {
 
@@ -17,8 +18,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == m_button && event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
+            // The Enter of the number pad carries the keypad modifier.
+            const Qt::KeyboardModifiers others = key->modifiers() & ~Qt::KeypadModifier;
             if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-                key->modifiers() == Qt::NoModifier && !key->isAutoRepeat()) {
+                others == Qt::NoModifier && !key->isAutoRepeat()) {
                 m_button->click();
                 return true;
             }
@@ -36,6 +39,10 @@ void pressOnEnterWhileFocused(QPushButton* button) {
     button->setAutoDefault(false);
     button->setDefault(false);
     button->installEventFilter(new EnterPresses(button));
+}
+
+void showFocusFromOpening(QWidget* window) {
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 }  // namespace daktylo::toolkit

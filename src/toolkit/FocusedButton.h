@@ -2,6 +2,7 @@
 #pragma once
 
 class QPushButton;
+class QWidget;
 
 namespace daktylo::toolkit {
 
@@ -10,5 +11,10 @@ namespace daktylo::toolkit {
 // on (to a text box, say), Enter no longer presses it. Qt's auto-default
 // buttons would stay the default after losing the focus.
 void pressOnEnterWhileFocused(QPushButton* button);
+
+// Qt's styles draw the focus frame only after the focus has first moved by
+// Tab. A window that the learner works from the keyboard shows from its
+// opening what Space and Enter will press.
+void showFocusFromOpening(QWidget* window);
 
 }  // namespace daktylo::toolkit

@@ -7,18 +7,25 @@ namespace daktylo {
 
 namespace {
 
-// Rows overlap on purpose (space for both thumbs; "τ", ".", "λ", "ο" in two
-// rows): the decision below lets the highest row win.
+// Rows overlap on purpose (space for both thumbs; ".", "λ", "ο" in two rows):
+// the decision below lets the highest row win. "τ" and "t" belong to the left
+// index finger alone, as on every touch-typing chart; on the US keyboard ";"
+// is the home key of the right little finger, and "q" belongs to the left
+// little finger with "a" and "z" below it.
 constexpr std::array<std::u16string_view, kFingerCount> kGreekFingers = {
-    u"αζ;ά", u"χσς.λοό", u"εδψέ", u"ωβφγρτώ", u" ", u" ", u"νμηξτυθήύ", u",κιί", u".λοό", u"π[]",
+    u"αζ;ά", u"χσς.λοό", u"εδψέ", u"ωβφγρτώ", u" ", u" ", u"νμηξυθήύ", u",κιί", u".λοό", u"π[]",
 };
 constexpr std::array<std::u16string_view, kFingerCount> kEnglishFingers = {
-    u"az;ά", u"xsw.lo", u"edc", u"vbfgrt", u" ", u" ", u"nmhjtyu", u",ki", u".lo", u"p[]",
+    u"azqά", u"xsw.lo", u"edc", u"vbfgrt", u" ", u" ", u"nmhjyu", u",ki", u".lo", u"p[];",
 };
-constexpr std::u16string_view kGreekKeys = u" ασδφγηξκλζχψωβνμ,ςερτυθιοπ;";
+// One character per key marker, marker 0 first. On the Greek layout ";" is
+// typed on Q, which has a marker of its own after the accent key.
+constexpr std::u16string_view kGreekKeys = u" ασδφγηξκλζχψωβνμ,ςερτυθιοπ\u0301;";
 constexpr std::u16string_view kEnglishKeys = u" asdfghjklzxcvbnm,wertyuiopq";
 
-static_assert(kGreekKeys.size() == kMarkerCount && kEnglishKeys.size() == kMarkerCount);
+static_assert(kGreekKeys.size() == kMarkerCount);
+static_assert(kEnglishKeys.size() == kMarkerCount - 1);
+static_assert(kGreekKeys[kAccentMarker] == kAccentKey);
 
 constexpr std::array<std::pair<char16_t, char16_t>, 7> kAccentFolding = {{
     {u'ά', u'α'}, {u'έ', u'ε'}, {u'ή', u'η'}, {u'ί', u'ι'}, {u'ό', u'ο'}, {u'ώ', u'ω'}, {u'ύ', u'υ'},

@@ -14,9 +14,16 @@
 namespace daktylo {
 
 inline constexpr int kFingerCount = 10;
-inline constexpr int kMarkerCount = 28;
-// In Greek the key that types ";" is also the accent key pressed before an accented vowel.
+// The Greek keyboard picture has 29 key markers (";" lies on Q, apart from the
+// accent key); the English one has the first 28.
+inline constexpr int kMarkerCount = 29;
+// The accent key of the Greek keyboard, pressed before an accented vowel.
 inline constexpr int kAccentMarker = 27;
+// The accent key types nothing by itself: it puts the tonos on the vowel typed
+// next. Its place in the Greek keyOrder holds the combining acute accent, a
+// character that no lesson text carries (code page 1253 has none), so only an
+// accented vowel lights it.
+inline constexpr char16_t kAccentKey = u'\u0301';
 
 // The accented vowels, as the tutor's tables list them ("έ" stands twice).
 inline constexpr std::u16string_view accentList = u"άέόίύώέή";

@@ -33,7 +33,7 @@ struct TutorState {
     std::int16_t curAsk = 0;
     std::int16_t maxKef = 0;
     std::int16_t curKef = 0;
-    std::u16string keyOrder;  // 28 characters, one per key marker
+    std::u16string keyOrder;  // one character per key marker: 29 in Greek, 28 in English
     std::int16_t seconds = 0;
     std::int16_t target = 0;
 };

@@ -8,18 +8,26 @@ through the accent key), the end-of-exercise message answered with Enter,
 English chosen in the settings, an English exercise on the US layout, and
 exit from the toolbar; the program must end with status 0.
 
-Without a window manager there is no frame: a window's geometry from xdotool
-is its client area, and clicks are placed relative to it.
+Keyboard only: practice opened from the menu with Alt, exercise 1.1 started
+with Enter on "Έναρξη" (whose focus frame shows from the opening) and typed,
+then Page Down to 1.2, Ctrl+Page Down to 2.1, Page Up refused on exercise 1
+with the next key still judged, and F5 to run it afresh; no mouse at all.
 
-A second run, under the openbox window manager and Qt's scalings of 125 %,
+A further run, under the openbox window manager and Qt's scalings of 125 %,
 150 % and 175 %, checks that the main window comes back at exactly its place
 (to the screen's pixel) after a child window closes, from where it opened and
 from where the learner dragged it, and that the end-of-exercise message lies
 centred over the practice window.
 
-    tutor_e2e.py session    --daktylo PATH --lessons-tool PATH
-    tutor_e2e.py placement  --daktylo PATH --lessons-tool PATH [--scales 1.25,1.5]
-    tutor_e2e.py no-display --daktylo PATH
+Without a window manager there is no frame: a window's geometry from xdotool
+is its client area, and clicks are placed relative to it. Nothing gives a
+window the keyboard focus either, so the test does what a window manager
+does (xdotool windowfocus) whenever a window opens or comes back.
+
+    tutor_e2e.py session       --daktylo PATH --lessons-tool PATH
+    tutor_e2e.py keyboard-only --daktylo PATH --lessons-tool PATH
+    tutor_e2e.py placement     --daktylo PATH --lessons-tool PATH [--scales 1.25,1.5]
+    tutor_e2e.py no-display    --daktylo PATH
 """
 
 import argparse
@@ -27,6 +35,7 @@ import os
 import select
 import shutil
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -49,6 +58,9 @@ PRACTICE_BUTTONS = {
     "Command2": ((178, 398), (175, 399)),  # previous exercise
     "Command3": ((65, 428), (62, 429)),  # next chapter
 }
+# Client-area rectangles (x, y, width, height) of two buttons of the Greek
+# practice window with the same size, to compare their edges.
+GREEK_BUTTON_RECTS = {"cmdStart": (15, 355, 104, 25), "Command1": (14, 386, 104, 25)}
 SETUP_OPTION2 = (44 + 26 + 30, 29 + 56 + 9)  # on the caption "Αγγλικά"
 SETUP_STOXOS = (225 + 35, 163 + 15)
 SETUP_OK = (314 + 48, 283 + 12)
@@ -184,6 +196,24 @@ class Desktop:
         result = subprocess.run(list(args), env=self.env, capture_output=True, text=True,
                                 errors="replace", timeout=20)
         return result.stdout
+
+    def capture(self, wid):
+        """The window's pixels as read by xwd: (width, height, rgb(x, y))."""
+        data = subprocess.run(["xwd", "-silent", "-id", str(wid)], env=self.env,
+                              capture_output=True, timeout=20, check=True).stdout
+        fields = struct.unpack(">25I", data[:100])
+        header_size, depth, width, height = fields[0], fields[3], fields[4], fields[5]
+        byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
+        masks, ncolors = fields[14:17], fields[19]
+        if bits_per_pixel != 32 or depth < 24:
+            raise Failure(f"xwd gave {bits_per_pixel} bits per pixel at depth {depth}")
+        pixels = data[header_size + 12 * ncolors:]
+        order = "<" if byte_order == 0 else ">"
+
+        def rgb(x, y):
+            (value,) = struct.unpack_from(order + "I", pixels, y * bytes_per_line + 4 * x)
+            return tuple((value & m) >> ((m & -m).bit_length() - 1) for m in masks)
+        return width, height, rgb
 
     def layout(self, name):
         self.run("setxkbmap", name)
@@ -327,6 +357,103 @@ def practise(tutor, practice, greek, moves, text, look_at_message=None):
     tutor.answer_message(look_at_message)
     tutor.click(practice, PRACTICE_BUTTONS["cmdEnd"][column])
     tutor.wait_gone(practice[0])
+
+
+def edge(rgb, rect):
+    """The colours of the two outermost rings of pixels of a rectangle."""
+    x0, y0, w, h = rect
+    ring = []
+    for inset in (0, 1):
+        left, top, right, bottom = x0 + inset, y0 + inset, x0 + w - 1 - inset, y0 + h - 1 - inset
+        ring += [rgb(x, y) for x in range(left, right + 1) for y in (top, bottom)]
+        ring += [rgb(x, y) for y in range(top + 1, bottom) for x in (left, right)]
+    return ring
+
+
+def type_exercise(tutor, practice, text, what):
+    """Types `text`: nothing may be said before its last character, then "Τέλος άσκησης"."""
+    keys = keys_for(text)
+    last = keys_for(text[-1])
+    tutor.type_keys(keys[:len(keys) - len(last)])
+    time.sleep(0.4)
+    early = [w[0] for w in tutor.windows().values() if w[0] == MESSAGE_TITLE]
+    if early:
+        raise Failure(f"{what}: a message came before the last character; the exercise on "
+                      f"screen is not {text!r}")
+    tutor.type_keys(last)
+    tutor.answer_message()
+    tutor.focus(practice)
+
+
+def keyboard_only(args):
+    folder = os.path.dirname(os.path.abspath(args.daktylo))
+    texts = {(c, e): t for c, e, t in exercises(args.lessons_tool,
+                                                os.path.join(folder, "velkano.dat"))}
+    for place in ((1, 1), (1, 2), (2, 1)):
+        if not typable(texts.get(place, "")):
+            raise Failure(f"no typable Greek exercise {place[0]}.{place[1]}: "
+                          f"{texts.get(place)!r}")
+
+    desktop = Desktop()
+    tutor = None
+    try:
+        desktop.layout("gr")
+        tutor = Tutor(desktop, args.daktylo)
+        main = tutor.wait_for(MAIN_TITLE)
+        tutor.focus(main)
+        # Alt reaches the menu bar; Down opens "Αρχείο" on "Μαθήματα".
+        tutor.type_keys(["alt"])
+        tutor.type_keys(["Down"])
+        deadline = time.monotonic() + 10
+        while not [w for wid, w in tutor.windows().items() if wid != main[0]]:
+            if time.monotonic() > deadline:
+                raise Failure("Alt and Down did not open the menu")
+            time.sleep(0.05)
+        tutor.type_keys(["Return"])
+        practice = tutor.wait_for(PRACTICE_TITLE)
+        tutor.focus(practice)
+        time.sleep(0.3)  # the first paint
+        _, _, opened = desktop.capture(practice[0])
+        start_edge = edge(opened, GREEK_BUTTON_RECTS["cmdStart"])
+        if start_edge == edge(opened, GREEK_BUTTON_RECTS["Command1"]):
+            raise Failure("no focus frame on Έναρξη when the window opens")
+
+        tutor.type_keys(["Return"])  # on "Έναρξη"
+        print(f"Enter: 1.1 {texts[1, 1]}")
+        type_exercise(tutor, practice, texts[1, 1], "Enter on Έναρξη")
+        _, _, later = desktop.capture(practice[0])
+        if edge(later, GREEK_BUTTON_RECTS["cmdStart"]) == start_edge:
+            raise Failure("Έναρξη looks the same with and without the focus")
+
+        tutor.type_keys(["Next"])
+        print(f"Page Down: 1.2 {texts[1, 2]}")
+        type_exercise(tutor, practice, texts[1, 2], "Page Down")
+
+        tutor.type_keys(["ctrl+Next"])
+        print(f"Ctrl+Page Down: 2.1 {texts[2, 1]}")
+        keys = keys_for(texts[2, 1])
+        last = keys_for(texts[2, 1][-1])
+        tutor.type_keys(keys[:len(keys) - len(last)])
+        # On exercise 1 Page Up is refused with a message; the exercise stays
+        # and its last character, typed next, is judged and ends it.
+        tutor.type_keys(["Prior"])
+        tutor.answer_message()
+        print("Page Up: refused on exercise 1")
+        tutor.focus(practice)
+        tutor.type_keys(last)
+        tutor.answer_message()
+        tutor.focus(practice)
+        print("the next key was judged")
+
+        tutor.type_keys(["F5"])
+        print("F5: 2.1 afresh")
+        type_exercise(tutor, practice, texts[2, 1], "F5")
+        if practice[0] not in tutor.windows():
+            raise Failure("the practice window closed")
+    finally:
+        if tutor:
+            tutor.kill()
+        desktop.close()
 
 
 def session(args):
@@ -531,19 +658,22 @@ def no_display(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("what", choices=["session", "placement", "no-display"])
+    modes = {"session": session, "keyboard-only": keyboard_only, "placement": placement,
+             "no-display": no_display}
+    parser.add_argument("what", choices=list(modes))
     parser.add_argument("--daktylo", required=True)
     parser.add_argument("--lessons-tool")
     parser.add_argument("--scales", default="1.25,1.5,1.75")
     args = parser.parse_args()
     tools = {"session": ("Xvfb", "xdotool", "setxkbmap"),
+             "keyboard-only": ("Xvfb", "xdotool", "setxkbmap", "xwd"),
              "placement": ("Xvfb", "xdotool", "setxkbmap", "openbox", "xwininfo", "xprop")}
     missing = [t for t in tools.get(args.what, ()) if not shutil.which(t)]
     if missing:
         print("skipped: missing " + ", ".join(missing), file=sys.stderr)
         return SKIP
     try:
-        {"session": session, "placement": placement, "no-display": no_display}[args.what](args)
+        modes[args.what](args)
     except Failure as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         return 1

@@ -161,10 +161,12 @@ TEST_F(Engine, moves_acceptedAndRefused) {
     m_view.take();
 
     m_engine.previousExercise();
-    EXPECT_EQ(m_view.take(),
-              (Log{"stopClock", "message=Πρώτη άσκηση στο συγκεκριμένο Κεφάλαιο|Πληροφορία"}));
+    // Each refusal gives the keyboard the focus back from the button that asked.
+    EXPECT_EQ(m_view.take(), (Log{"stopClock",
+                                  "message=Πρώτη άσκηση στο συγκεκριμένο Κεφάλαιο|Πληροφορία",
+                                  "focus"}));
     m_engine.previousChapter();
-    EXPECT_EQ(m_view.take(), (Log{"stopClock", "message=Πρώτο  Κεφάλαιο|Πληροφορία"}));
+    EXPECT_EQ(m_view.take(), (Log{"stopClock", "message=Πρώτο  Κεφάλαιο|Πληροφορία", "focus"}));
 
     m_engine.nextExercise();
     EXPECT_EQ(m_view.take().at(1), "keimeno=δ");
@@ -172,7 +174,8 @@ TEST_F(Engine, moves_acceptedAndRefused) {
     m_engine.nextExercise();
     EXPECT_EQ(m_view.take(),
               (Log{"stopClock",
-                   "message=Δεν υπάρχει άλλη άσκηση στο συγκεκριμένο Κεφάλαιο|Πληροφορία"}));
+                   "message=Δεν υπάρχει άλλη άσκηση στο συγκεκριμένο Κεφάλαιο|Πληροφορία",
+                   "focus"}));
     EXPECT_EQ(m_state->curAsk, 2);
 
     m_engine.nextChapter();
@@ -183,7 +186,8 @@ TEST_F(Engine, moves_acceptedAndRefused) {
     EXPECT_EQ(m_state->curKef, 2);
     EXPECT_EQ(m_state->curAsk, 1);
     m_engine.nextChapter();
-    EXPECT_EQ(m_view.take(), (Log{"stopClock", "message=Δεν υπάρχει άλλο Κεφάλαιο|Πληροφορία"}));
+    EXPECT_EQ(m_view.take(),
+              (Log{"stopClock", "message=Δεν υπάρχει άλλο Κεφάλαιο|Πληροφορία", "focus"}));
 
     // A refused move leaves the exercise being typed, with the clock stopped.
     m_engine.pressKey(u' ');

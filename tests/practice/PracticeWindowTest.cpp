@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,12 +18,14 @@
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include "FocusFrame.h"
 #include "QtPrinters.h"
 #include "practice/PracticeWindow.h"
 #include "toolkit/Toolkit.h"
 #include "tutor/genDecls.h"
 
 using namespace daktylo;
+using daktylo::testing::drawsItsFocus;
 
 namespace {
 
@@ -34,6 +37,23 @@ bool waitUntil(const std::function<bool()>& done, int milliseconds = 3000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// Runs `action` on the next modal window, from inside the event loop it runs.
+void onNextModal(std::function<void(QWidget*)> action) {
+    auto* timer = new QTimer;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, action = std::move(action)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if ((modal && modal->isVisible()) || clock.elapsed() > 5000) {
+            timer->stop();
+            timer->deleteLater();
+            if (modal) action(modal);
+            else ADD_FAILURE() << "no modal window opened";
+        }
+    });
+    timer->start(5);
 }
 
 // Opens a practice window on a small lesson table, plainly shown (not
@@ -83,6 +103,9 @@ protected:
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, 0, keysym, 0, text);
         QCoreApplication::sendEvent(picture(), &release);
     }
+    // 29 key markers in the Greek window (";" on Q), 28 in the English one.
+    int markerCount() const { return window->layout() == PracticeLayout::Greek ? 29 : 28; }
+    std::vector<int> markersShown() { return visible("pliktra", markerCount()); }
     std::vector<int> visible(const char* prefix, int count) {
         std::vector<int> shown;
         for (int i = 0; i < count; ++i) {
@@ -167,11 +190,18 @@ TEST_F(PracticeWindowTest, controlsOfBothLayouts_placeTextTooltipAfterLoading) {
         EXPECT_EQ(child<QGroupBox>("Frame1")->title(), "Μετρήσεις");
         EXPECT_FALSE(child<QWidget>("HideTxt")->isVisibleTo(window.get()));
         EXPECT_TRUE(visible("image1", 10).empty());
-        EXPECT_TRUE(visible("pliktra", 28).empty());
+        EXPECT_TRUE(markersShown().empty());
         EXPECT_FALSE(child<QTimer>("Timer1")->isActive());
-        // Marker 27: the accent key beside "λ" in Greek, Q in English.
+        // Marker 27: the accent key beside "λ" in Greek, Q in English. Marker 28,
+        // Greek only, is Q for ";".
         EXPECT_EQ(child<QWidget>("pliktra_27")->geometry(),
                   greek ? QRect(254, 34, 25, 21) : QRect(36, 17, 25, 21));
+        auto* q = window->findChild<QWidget*>(QStringLiteral("pliktra_28"));
+        EXPECT_EQ(q != nullptr, greek);
+        if (greek && q) {
+            EXPECT_EQ(q->geometry(), QRect(36, 17, 25, 21));
+            EXPECT_EQ(q->parentWidget(), child<QWidget>("Picture1"));
+        }
         EXPECT_EQ(child<QWidget>("pliktra_0")->geometry(), QRect(96, 71, 159, 17));
         EXPECT_EQ(child<QWidget>("image1_9")->geometry(),
                   greek ? QRect(291, 99, 36, 71) : QRect(288, 100, 36, 71));
@@ -185,7 +215,12 @@ TEST_F(PracticeWindowTest, everythingShownHasAGreekAccessibleName) {
     EXPECT_EQ(child<QWidget>("PrecisionTxt")->accessibleName(), "Ακρίβεια");
     EXPECT_EQ(child<QWidget>("image1_6")->accessibleName(), "Δείκτης δεξιού χεριού");
     EXPECT_EQ(child<QWidget>("pliktra_27")->accessibleName(), "Πλήκτρο τόνου («;»)");
+    EXPECT_EQ(child<QWidget>("pliktra_28")->accessibleName(), "Πλήκτρο ;");
     EXPECT_EQ(child<QWidget>("pliktra_1")->accessibleName(), "Πλήκτρο Α");
+    // σ and ς share a capital, not a key.
+    EXPECT_EQ(child<QWidget>("pliktra_2")->accessibleName(), "Πλήκτρο Σ");
+    EXPECT_EQ(child<QWidget>("pliktra_18")->accessibleName(), "Πλήκτρο τελικού ς");
+    EXPECT_EQ(child<QWidget>("pliktra_0")->accessibleName(), "Διάστημα");
     const QList<QWidget*> all = window->findChildren<QWidget*>();
     for (QWidget* w : all) {
         const bool showsSomething = qobject_cast<QLineEdit*>(w) || w->objectName() == "Picture1" ||
@@ -259,7 +294,7 @@ TEST_F(PracticeWindowTest, typing_lettersComposedVowelsRefusedKeysAndTheEnd) {
     EXPECT_EQ(text("keimeno"), "αά ;");
     EXPECT_EQ(QApplication::focusWidget(), picture());
     EXPECT_EQ(visible("image1", 10), (std::vector<int>{0}));
-    EXPECT_EQ(visible("pliktra", 28), (std::vector<int>{1}));
+    EXPECT_EQ(markersShown(), (std::vector<int>{1}));
     EXPECT_EQ(text("Ask_to"), "2");
     EXPECT_EQ(text("TargetTxt"), "80");
 
@@ -272,7 +307,7 @@ TEST_F(PracticeWindowTest, typing_lettersComposedVowelsRefusedKeysAndTheEnd) {
               "Επόμενο: «ά». Δάχτυλο: Μικρό δάχτυλο αριστερού χεριού. "
               "Πατήστε πρώτα πλήκτρο τόνου («;») και μετά πλήκτρο Α.");
     EXPECT_EQ(visible("image1", 10), (std::vector<int>{0}));
-    EXPECT_EQ(visible("pliktra", 28), (std::vector<int>{1, 27})) << "ά: the vowel and the accent key";
+    EXPECT_EQ(markersShown(), (std::vector<int>{1, 27})) << "ά: the vowel and the accent key";
 
     const int beepsBefore = toolkit::beepCount();
     typeKey(QStringLiteral("α"));  // the plain vowel where the accented one is expected
@@ -292,22 +327,26 @@ TEST_F(PracticeWindowTest, typing_lettersComposedVowelsRefusedKeysAndTheEnd) {
     pressKey(XKB_KEY_Greek_alpha, Qt::Key(0x391), QStringLiteral("α"));
     EXPECT_EQ(text("typing"), "αά");
     EXPECT_EQ(visible("image1", 10), (std::vector<int>{4, 5}));
-    EXPECT_EQ(visible("pliktra", 28), (std::vector<int>{0}));
+    EXPECT_EQ(markersShown(), (std::vector<int>{0}));
     EXPECT_EQ(picture()->accessibleDescription(),
               "Επόμενο: διάστημα. Δάχτυλο: Αντίχειρας αριστερού χεριού ή Αντίχειρας δεξιού "
               "χεριού. Πατήστε διάστημα.");
 
     typeKey(QStringLiteral(" "));
     EXPECT_EQ(visible("image1", 10), (std::vector<int>{0}));
-    EXPECT_EQ(visible("pliktra", 28), (std::vector<int>{27}));
+    EXPECT_EQ(markersShown(), (std::vector<int>{28})) << ";: the Q key, not the accent key";
+    EXPECT_EQ(picture()->accessibleDescription(),
+              "Επόμενο: «;». Δάχτυλο: Μικρό δάχτυλο αριστερού χεριού. Πατήστε πλήκτρο ;.");
     EXPECT_TRUE(messages.empty());
 
     typeKey(QStringLiteral(";"));
     EXPECT_EQ(text("typing"), "αά ;");
     EXPECT_EQ(messages, QStringList{"Πληροφορία: Τέλος άσκησης"});
     EXPECT_TRUE(visible("image1", 10).empty());
-    EXPECT_TRUE(visible("pliktra", 28).empty());
-    EXPECT_EQ(picture()->accessibleDescription(), "Δεν υπάρχει επόμενος χαρακτήρας.");
+    EXPECT_TRUE(markersShown().empty());
+    EXPECT_TRUE(picture()->accessibleDescription().startsWith("Δεν υπάρχει επόμενος χαρακτήρας."));
+    EXPECT_TRUE(picture()->accessibleDescription().contains("Page Down"))
+        << "the keys that go on from here";
     EXPECT_FALSE(child<QTimer>("Timer1")->isActive());
     EXPECT_EQ(window->engine().hits(), 4);
 
@@ -339,6 +378,137 @@ TEST_F(PracticeWindowTest, navigationAndEnd) {
     EXPECT_FALSE(child<QTimer>("Timer1")->isActive());
     QTest::mouseClick(child<QWidget>("cmdEnd"), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(PracticeWindowTest, enterPressesTheFocusedButton_onTheKeyboardItStaysARefusedKey) {
+    open(PracticeLayout::Greek);
+    auto* start = child<QPushButton>("cmdStart");
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == start; }));
+    EXPECT_TRUE(drawsItsFocus(start)) << "the focus frame shows before any Tab";
+    QTest::keyClick(start, Qt::Key_Return);
+    EXPECT_EQ(text("keimeno"), "αά ;");
+    EXPECT_EQ(QApplication::focusWidget(), picture());
+
+    const int beepsBefore = toolkit::beepCount();
+    QTest::keyClick(picture(), Qt::Key_Return);
+    EXPECT_EQ(toolkit::beepCount() - beepsBefore, 1);
+    EXPECT_EQ(window->engine().hitMissed(), 1);
+    EXPECT_EQ(text("Ask_from"), "1");
+
+    struct Press {
+        const char* button;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* exercise;
+    };
+    const Press presses[] = {
+        {"Command1", Qt::Key_Return, Qt::NoModifier, "2"},
+        {"Command2", Qt::Key_Enter, Qt::KeypadModifier, "1"},  // the number pad's Enter
+        {"Command1", Qt::Key_Space, Qt::NoModifier, "2"},
+        {"Command4", Qt::Key_Return, Qt::NoModifier, "2"},  // refused: the first chapter
+        {"Command3", Qt::Key_Return, Qt::ShiftModifier, "2"},  // Shift+Enter is not Enter
+    };
+    for (const Press& press : presses) {
+        SCOPED_TRACE(press.button);
+        auto* button = child<QPushButton>(press.button);
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, press.key, press.modifiers);
+        EXPECT_EQ(text("Ask_from"), press.exercise);
+    }
+    EXPECT_EQ(messages, QStringList{"Πληροφορία: Πρώτο  Κεφάλαιο"});
+    child<QPushButton>("cmdEnd")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(child<QPushButton>("cmdEnd"), Qt::Key_Return);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(PracticeWindowTest, afterARefusedMoveTheKeyboardHasTheFocusAndTypingIsJudged) {
+    toolkit::setMessageHandler({});  // the real message box, answered with Enter
+    open(PracticeLayout::Greek);
+    QTest::mouseClick(child<QWidget>("cmdStart"), Qt::LeftButton);
+    auto* previous = child<QPushButton>("Command2");
+    previous->setFocus(Qt::TabFocusReason);
+    QString shown;
+    onNextModal([&](QWidget* box) {
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            shown = label->text();
+        }
+        // Until the box is active the button behind it still has the focus.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(box));
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+        if (box->isVisible()) {
+            ADD_FAILURE() << "Enter did not close the message";
+            box->close();
+        }
+    });
+    QTest::keyClick(previous, Qt::Key_Space);
+    EXPECT_EQ(shown, "Πρώτη άσκηση στο συγκεκριμένο Κεφάλαιο");
+    // What takes the keys once the window is active again.
+    QWidget* focus = window->focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus, picture()) << "not " << focus->objectName().toStdString();
+    // Typed into the focus, as the learner types: judged, with the clock stopped.
+    QTest::sendKeyEvent(QTest::Click, focus, Qt::Key(0x3b1), QStringLiteral("α"), Qt::NoModifier);
+    EXPECT_EQ(text("typing"), "α");
+    EXPECT_FALSE(child<QTimer>("Timer1")->isActive());
+}
+
+TEST_F(PracticeWindowTest, pageKeysAndF5OnTheKeyboardDoWhatTheirButtonsDo) {
+    TutorState& s = tutor();
+    s.lessonText[2][1] = u"δ";
+    s.maxKef = 2;
+    open(PracticeLayout::Greek);
+    picture()->setFocus();
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* chapter;
+        const char* exercise;
+        const char* message;  // none when null
+    };
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Step steps[] = {
+        {Qt::Key_F5, none, "1", "1", nullptr},
+        {Qt::Key_PageUp, none, "1", "1", "Πρώτη άσκηση στο συγκεκριμένο Κεφάλαιο"},
+        {Qt::Key_PageDown, none, "1", "2", nullptr},
+        {Qt::Key_PageDown, Qt::KeypadModifier, "1", "2",
+         "Δεν υπάρχει άλλη άσκηση στο συγκεκριμένο Κεφάλαιο"},
+        {Qt::Key_PageDown, ctrl, "2", "1", nullptr},
+        {Qt::Key_PageDown, ctrl, "2", "1", "Δεν υπάρχει άλλο Κεφάλαιο"},
+        {Qt::Key_PageUp, ctrl, "1", "1", nullptr},
+        {Qt::Key_PageUp, ctrl | Qt::KeypadModifier, "1", "1", "Πρώτο  Κεφάλαιο"},
+        {Qt::Key_PageDown, Qt::ShiftModifier, "1", "1", nullptr},  // no move
+        {Qt::Key_PageDown, Qt::AltModifier, "1", "1", nullptr},
+    };
+    const int beepsBefore = toolkit::beepCount();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.key | step.modifiers).toString().toStdString());
+        messages.clear();
+        QTest::keyClick(picture(), step.key, step.modifiers);
+        EXPECT_EQ(text("Kef_from"), step.chapter);
+        EXPECT_EQ(text("Ask_from"), step.exercise);
+        EXPECT_EQ(messages, step.message ? QStringList{QStringLiteral("Πληροφορία: ") +
+                                                       QString::fromUtf8(step.message)}
+                                         : QStringList{});
+        EXPECT_EQ(QApplication::focusWidget(), picture());
+    }
+    EXPECT_EQ(toolkit::beepCount(), beepsBefore) << "none of them is a typed key";
+    EXPECT_EQ(window->engine().hitMissed(), 0);
+
+    // A held key moves once.
+    QKeyEvent repeated(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier, QString(), true);
+    QCoreApplication::sendEvent(picture(), &repeated);
+    EXPECT_EQ(text("Ask_from"), "1");
+
+    // F5 runs the exercise afresh, as "Έναρξη" does.
+    typeKey(QStringLiteral("α"));
+    typeKey(QStringLiteral("β"));
+    EXPECT_EQ(text("typing"), "α");
+    QTest::keyClick(picture(), Qt::Key_F5);
+    EXPECT_EQ(text("typing"), "");
+    EXPECT_EQ(window->engine().hits(), 0);
+    EXPECT_EQ(window->engine().hitMissed(), 0);
+    EXPECT_TRUE(child<QTimer>("Timer1")->isActive());
 }
 
 TEST_F(PracticeWindowTest, everyShippedExerciseFitsTheExerciseBox) {

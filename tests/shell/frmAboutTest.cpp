@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "FocusFrame.h"
 #include "ShellTestSupport.h"
 #include "shell/frmAbout.h"
 
@@ -59,6 +60,7 @@ TEST_F(frmAboutTest, namesTheProgramItsPurposeAndItsMakers) {
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->text(), QString::fromUtf16(u"\u039F\u039A"));
     EXPECT_EQ(QApplication::focusWidget(), ok);
+    EXPECT_TRUE(drawsItsFocus(ok)) << "the focus frame shows before any Tab";
 }
 
 TEST_F(frmAboutTest, everyClickOnTheAuthorBeepsOnceAndLeavesTheBoxOpen) {
@@ -110,6 +112,12 @@ TEST_P(frmAboutKey, rightAfterOpeningPressesOk) {
     frmAbout box;
     bool closedByKey = false;
     onNextModal([&](QWidget* modal) {
+        // Shown is not yet active: until then no widget has the focus.
+        if (!QTest::qWaitForWindowActive(modal)) {
+            ADD_FAILURE() << "the dialog never became active";
+            modal->close();
+            return;
+        }
         QTest::keyClick(QApplication::focusWidget(), GetParam());
         closedByKey = !modal->isVisible();
         if (!closedByKey) modal->close();

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "FocusFrame.h"
 #include "ShellTestSupport.h"
 #include "shell/frmSetup.h"
 
@@ -69,6 +70,7 @@ TEST_F(frmSetupTest, isAFixedDialogWithItsControlsAndOkFocused) {
     EXPECT_EQ(ok->text(), QString::fromUtf16(u"\u039F\u039A")) << "Greek capitals, not Latin OK";
     EXPECT_FALSE(ok->isDefault());
     EXPECT_EQ(QApplication::focusWidget(), ok);
+    EXPECT_TRUE(drawsItsFocus(ok)) << "the focus frame shows before any Tab";
     // Tab order: the button, the selected option, the box.
     QTest::keyClick(ok, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), option(1));
@@ -226,6 +228,12 @@ TEST_P(frmSetupKey, rightAfterOpeningPressesOk) {
     frmSetup setup;
     bool closedByKey = false;
     onNextModal([&](QWidget* modal) {
+        // Shown is not yet active: until then no widget has the focus.
+        if (!QTest::qWaitForWindowActive(modal)) {
+            ADD_FAILURE() << "the dialog never became active";
+            modal->close();
+            return;
+        }
         QTest::keyClick(QApplication::focusWidget(), GetParam());
         closedByKey = !modal->isVisible();
         if (!closedByKey) modal->close();

@@ -62,8 +62,8 @@ TEST_F(LoadLanguage, startUp_loadsGreekAndThenOpensTheMainWindow) {
     EXPECT_EQ(s.maxKef, 2);
     EXPECT_EQ(s.maxAsk, 1);
     EXPECT_EQ(s.lessonFile, (m_folder / "velkano.dat").string());
-    EXPECT_EQ(s.keyOrder, u" ασδφγηξκλζχψωβνμ,ςερτυθιοπ;");
-    EXPECT_EQ(s.fingerKeys[6], u"νμηξτυθήύ");
+    EXPECT_EQ(s.keyOrder, u" ασδφγηξκλζχψωβνμ,ςερτυθιοπ\u0301;");
+    EXPECT_EQ(s.fingerKeys[6], u"νμηξυθήύ");
     EXPECT_TRUE(s.fingerKeys[10].empty());
     EXPECT_EQ(lastLoadOutcome().problem, LoadProblem::None);
 }

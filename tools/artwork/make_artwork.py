@@ -94,22 +94,29 @@ MARKER_BOXES = {
         (150, 15, 25, 21), (171, 15, 25, 21), (196, 16, 25, 21), (220, 17, 25, 21),
         (242, 15, 25, 21),
         (254, 34, 25, 21),
+        (36, 17, 25, 21),
     ],
 }
-MARKER_BOXES["en"] = list(MARKER_BOXES["gr"])
+MARKER_BOXES["en"] = MARKER_BOXES["gr"][:28]
 MARKER_BOXES["en"][3] = (92, 33, 25, 21)
 MARKER_BOXES["en"][18] = (57, 15, 25, 21)
 MARKER_BOXES["en"][27] = (36, 17, 25, 21)
 
+# The character of each marker, as the tutor's key tables hold them.  The
+# Greek accent key (marker 27) types nothing by itself and stands as the
+# combining acute accent; ";" is typed on Q, marker 28.
+ACCENT_KEY = "\u0301"
 KEY_ORDER = {
-    "gr": " ασδφγηξκλζχψωβνμ,ςερτυθιοπ;",
+    "gr": " ασδφγηξκλζχψωβνμ,ςερτυθιοπ" + ACCENT_KEY + ";",
     "en": " asdfghjklzxcvbnm,wertyuiopq",
 }
 
 # The physical key under each marker, named by its US legend.  Marker 27 is
-# the only one that moves: the accent key in Greek, Q in English.
-PHYSICAL = " asdfghjklzxcvbnm,wertyuiop"
-MARKER_27_KEY = {"gr": ";", "en": "q"}
+# the accent key in Greek and Q in English; Q of the Greek keyboard is marker 28.
+PHYSICAL = {
+    "gr": " asdfghjklzxcvbnm,wertyuiop;q",
+    "en": " asdfghjklzxcvbnm,wertyuiopq",
+}
 
 # Legends of the letter keys, by physical key.
 GREEK_LEGENDS = dict(zip("qwertyuiopasdfghjklzxcvbnm",
@@ -139,12 +146,10 @@ def physical_boxes():
     """
     boxes = {}
     for lang in ("gr", "en"):
-        per_key = {}
-        for i, key in enumerate(PHYSICAL):
-            per_key[key] = MARKER_BOXES[lang][i]
-        per_key[MARKER_27_KEY[lang]] = MARKER_BOXES[lang][27]
+        per_key = dict(zip(PHYSICAL[lang], MARKER_BOXES[lang]))
         other = "en" if lang == "gr" else "gr"
-        per_key.setdefault(MARKER_27_KEY[other], MARKER_BOXES[other][27])
+        for key, box in zip(PHYSICAL[other], MARKER_BOXES[other]):
+            per_key.setdefault(key, box)
         boxes[lang] = per_key
     return boxes
 
@@ -282,8 +287,12 @@ def marker(lang, index):
     rect = (kx - bx - 1, ky - by - 1, kw + 2, kh + 2)
     width, height = (bw + 1, bh + 1) if index == 0 else (bw, bh)
     body = key_cap(rect, "dark", "m")
-    if index:
-        legend = KEY_ORDER[lang][index]  # character index + 1, counted from 1
+    legend = KEY_ORDER[lang][index]
+    if legend == ACCENT_KEY:
+        # Bears what the accent key below it bears: ";" and the tonos.
+        body += legend_text(rect, ";", "dark", 9.5, bold=True, dx=4, anchor="start")
+        body += tonos(rect, KEY_STYLES["dark"]["ink"])
+    elif index:
         if lang == "en":
             legend = legend.upper()
         body += legend_text(rect, legend, "dark", 10.5, bold=True)
@@ -763,7 +772,7 @@ def main():
     write("background.svg", document(640, 480, f'<rect width="640" height="480" fill="{NAVY}"/>\n'))
     for lang in ("gr", "en"):
         write(f"keyboard-{lang}.svg", keyboard(lang))
-        for i in range(28):
+        for i in range(len(KEY_ORDER[lang])):
             write(f"markers/{lang}-{i:02d}.svg", marker(lang, i))
     write("hands.svg", hands())
     write("arrow.svg", arrow())
