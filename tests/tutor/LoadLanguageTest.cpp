@@ -154,7 +154,7 @@ TEST_F(LoadLanguage, withoutTheProgramFolderTheFileIsMissingAndNothingIsOpened) 
     EXPECT_TRUE(s.lessonText[2][2].empty());
     EXPECT_EQ(s.maxKef, 1);
     EXPECT_EQ(s.maxAsk, 1);
-    EXPECT_EQ(s.keyOrder, u" ασδφγηξκλζχψωβνμ,ςερτυθιοπ;");
+    EXPECT_EQ(s.keyOrder, u" ασδφγηξκλζχψωβνμ,ςερτυθιοπ\u0301;");
 }
 
 namespace {
