@@ -129,7 +129,8 @@ def practice_shots(tutor, camera, main, toolbar, greek, exercise, finish):
 
 
 def shoot_all(desktop, args, look, scale, greek_first, english_first):
-    env = look_env(look, desktop)
+    # The tutor's environment is the desktop's with the look's settings on top.
+    env = dict(desktop.env, **look_env(look, desktop))
     camera = Camera(desktop, args.out, f"{look}-{round(scale * 100)}")
     desktop.layout("gr")
     desktop.xdotool("mousemove", "0", "0")  # off the buttons the last run clicked
