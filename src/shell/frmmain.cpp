@@ -18,7 +18,6 @@
 #include "shell/frmAbout.h"
 #include "shell/frmSetup.h"
 #include "toolkit/Look.h"
-#include "toolkit/SvgPicture.h"
 #include "toolkit/Toolkit.h"
 #include "tutor/genDecls.h"
 
@@ -30,6 +29,7 @@ constexpr int kClientWidth = 640;
 constexpr int kClientHeight = 480;
 constexpr int kToolbarHeight = 44;
 constexpr int kStatusBarHeight = 25;
+const QColor kNavy(6, 26, 106);
 
 const QString kTitle = QStringLiteral("Μαθαίνοντας   πληκτρολόγηση   στο PC");
 const QString kNote = QStringLiteral("daktylo: ελεύθερο λογισμικό, δωρεάν για όλους");
@@ -85,10 +85,15 @@ void frmmain::buildControls() {
     setCentralWidget(client);
 
     // Bottom of the drawing order first: every later sibling lies above.
-    auto* background = new toolkit::SvgPicture(QStringLiteral(":/background.svg"),
-                                               toolkit::SvgPicture::Fit::NaturalSize, client);
+    // The background picture is one colour: filled, it looks the same at
+    // any scaling, and no 640 × 480 picture is rendered and kept for it.
+    auto* background = new QWidget(client);
     background->setObjectName(QStringLiteral("background"));
     background->setGeometry(0, 0, kClientWidth, kClientHeight);
+    QPalette navy = background->palette();
+    navy.setColor(QPalette::Window, kNavy);
+    background->setPalette(navy);
+    background->setAutoFillBackground(true);
 
     const QFont titleFont = toolkit::legacyFont(QStringLiteral("MS Sans Serif"), 18);
     const QFont noteFont = toolkit::legacyFont(QStringLiteral("MS Sans Serif"), 9.75);
