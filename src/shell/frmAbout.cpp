@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "toolkit/ArtworkIcon.h"
 #include "toolkit/FocusedButton.h"
 #include "toolkit/Look.h"
 #include "toolkit/Toolkit.h"
@@ -32,7 +33,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
     toolkit::applyDesign(this);
     setWindowTitle(QStringLiteral("Περί"));
-    setWindowIcon(QIcon(QStringLiteral(":/icon-app.svg")));
+    setWindowIcon(toolkit::artworkIcon(QStringLiteral("icon-app")));
     toolkit::makeFixedDialog(this, kClientWidth, kClientHeight);
 
     label(this, "Label1", QRect(115, 19, 157, 27), QStringLiteral("Εφαρμογή πληκτρολόγησης"));

@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "shell/LessonProblem.h"
+#include "toolkit/ArtworkIcon.h"
 #include "toolkit/FocusedButton.h"
 #include "toolkit/Look.h"
 #include "toolkit/Toolkit.h"
@@ -68,7 +69,7 @@ frmSetup::frmSetup(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmSetup"));
     toolkit::applyDesign(this);
     setWindowTitle(QStringLiteral("Ρύθμιση Παραμέτρων"));
-    setWindowIcon(QIcon(QStringLiteral(":/tool-settings.svg")));
+    setWindowIcon(toolkit::artworkIcon(QStringLiteral("tool-settings")));
     toolkit::makeFixedDialog(this, kClientWidth, kClientHeight);
     buildControls();
     Form_Load();

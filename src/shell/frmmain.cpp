@@ -17,6 +17,7 @@
 #include "shell/LessonProblem.h"
 #include "shell/frmAbout.h"
 #include "shell/frmSetup.h"
+#include "toolkit/ArtworkIcon.h"
 #include "toolkit/Look.h"
 #include "toolkit/Toolkit.h"
 #include "tutor/genDecls.h"
@@ -62,7 +63,7 @@ frmmain::frmmain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmmain"));
     toolkit::applyDesign(this);
     setWindowTitle(QStringLiteral("Πληκτρολόγηση"));
-    setWindowIcon(QIcon(QStringLiteral(":/icon-app.svg")));
+    setWindowIcon(toolkit::artworkIcon(QStringLiteral("icon-app")));
     // A fixed frame with only a close box, yet a window of its own in the taskbar.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -162,14 +163,15 @@ void frmmain::buildToolbar(QWidget* client) {
         QString toolTip;
     };
     const Button buttons[] = {
-        {"nMain", ":/tool-practice.svg", QStringLiteral("Πληκτρολόγηση")},
-        {"nSetup", ":/tool-settings.svg", QStringLiteral("Παράμετροι")},
+        {"nMain", "tool-practice", QStringLiteral("Πληκτρολόγηση")},
+        {"nSetup", "tool-settings", QStringLiteral("Παράμετροι")},
         // Without the accent, unlike the menu item.
-        {"nExit", ":/tool-exit.svg", QStringLiteral("Εξοδος")},
+        {"nExit", "tool-exit", QStringLiteral("Εξοδος")},
     };
     for (const Button& b : buttons) {
         // The text is never drawn (icons only) but names the button for screen readers.
-        QAction* action = Toolbar1->addAction(QIcon(QString::fromLatin1(b.icon)), b.toolTip);
+        QAction* action =
+            Toolbar1->addAction(toolkit::artworkIcon(QString::fromLatin1(b.icon)), b.toolTip);
         // The key travels with the button, as Button.Key does for ButtonClick.
         action->setData(QString::fromLatin1(b.key));
         action->setToolTip(b.toolTip);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QDate>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -152,6 +153,33 @@ TEST_F(frmmainTest, toolbarHasThreeIconButtonsWithTheirKeysAndTooltips) {
         EXPECT_GT(button->x(), lastRight) << "side by side, from the left";
         lastRight = button->geometry().right();
     }
+}
+
+namespace {
+
+// Qt's SVG icon engine, a plugin loaded the first time an icon is drawn
+// from SVG.
+bool svgIconEngineLoaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libqsvgicon");
+}
+
+}  // namespace
+
+// At start-up no SVG is parsed: the icons come from pictures rendered when
+// the tutor was built, at every common scaling (the test runs again at 125,
+// 150, 175 and 200 %, tests/shell/CMakeLists.txt), and the background is
+// filled.
+TEST_F(frmmainTest, opensWithoutParsingAnySvg) {
+    if (svgIconEngineLoaded()) GTEST_SKIP() << "another test of this process drew an SVG icon";
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // What an X11 window system asks of the window icon.
+    for (int side : {16, 32, 64, 128}) {
+        EXPECT_FALSE(window.windowIcon().pixmap(QSize(side, side)).isNull()) << side;
+    }
+    EXPECT_FALSE(window.grab().isNull());
+    EXPECT_FALSE(svgIconEngineLoaded());
 }
 
 TEST_F(frmmainTest, statusBarShowsTheNoteAnEmptyPanelAndTodaysDate) {
