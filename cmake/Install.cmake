@@ -114,5 +114,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # fonts are loaded at run time, so no linker entry names them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation, fonts-dejavu-core")
+if(Qt6Gui_VERSION)
+    # The fonts' aliases go through Qt's platform font API, which holds only
+    # within the Qt release the tutor was built with.
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", qt6-base-abi (= ${Qt6Gui_VERSION})")
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

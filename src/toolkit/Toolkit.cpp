@@ -14,6 +14,7 @@
 #include <QShowEvent>
 #include <QWidget>
 #include <QWindow>
+#include <qpa/qplatformfontdatabase.h>
 
 #include <xcb/xcb.h>
 
@@ -106,14 +107,32 @@ protected:
     }
 };
 
+// QFontDatabase::hasFamily() asks fontconfig about the name and lists
+// every family first; the styles of a family come from Qt's own list.
+bool hasFontFamily(const QString& family) { return !QFontDatabase::styles(family).isEmpty(); }
+
 }  // namespace
 
 void installFontSubstitutions() {
     // Liberation Sans has Arial's metrics, so texts keep the widths the
     // layouts were made for; DejaVu Sans stands behind it.
     const QStringList sans = {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
-    QFont::insertSubstitutions(QStringLiteral("Arial"), sans);
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);
+    for (const QString& designed : {QStringLiteral("Arial"), QStringLiteral("MS Sans Serif")}) {
+        QFont::insertSubstitutions(designed, sans);
+        // The substitute also answers to the designed name (Qt's platform
+        // font API). Qt finds it then at once, where a name that no font has
+        // first sends it through fontconfig's sorting of every installed
+        // font, once for each script: a twentieth of the start-up's work.
+        // The substitutions above still serve if Qt rebuilds its font list
+        // (a font added while running).
+        if (hasFontFamily(designed)) continue;
+        for (const QString& substitute : sans) {
+            if (hasFontFamily(substitute)) {
+                QPlatformFontDatabase::registerAliasToFontFamily(substitute, designed);
+                break;
+            }
+        }
+    }
     QApplication::setFont(legacyFont(QStringLiteral("MS Sans Serif"), 8.25));
 }
 

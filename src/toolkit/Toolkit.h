@@ -18,7 +18,8 @@ class QWidget;
 namespace daktylo::toolkit {
 
 // Fonts the windows name ("Arial", "MS Sans Serif") are substituted by
-// installed sans fonts that cover Greek; call once after QApplication exists.
+// installed sans fonts that cover Greek, which answer to those names unless
+// a font of that name is installed; call once after QApplication exists.
 void installFontSubstitutions();
 // A font by the name the design gives it; sizes keep their fraction (13.5 pt).
 // Every property of it is set, so a control given it follows no font of the
