@@ -135,14 +135,6 @@ def median_of(samples, key):
     return statistics.median(s[key] for s in samples)
 
 
-def pictures_bytes():
-    """What the first frame's pictures cost: the artwork compiled into the
-    program, and the pixmaps the main window renders from it (the 640 × 480
-    background and three 32 × 32 toolbar icons, 4 bytes a pixel)."""
-    svg = sum(p.stat().st_size for p in (ROOT / "assets").rglob("*.svg"))
-    return svg + 640 * 480 * 4 + 3 * 32 * 32 * 4
-
-
 def core(bin_dir, env):
     out = run([bin_dir / "daktylo_bench_core", "--benchmark_format=json",
                "--benchmark_min_time=0.5"], env)
@@ -267,18 +259,16 @@ def main():
     t_frame = median_of(tutor_start, "frame_ms")
     m_frame = median_of(minimal_start, "frame_ms")
     row(f"Start-up to first frame, median of {args.startup_runs} (ms)", fmt(t_frame), fmt(m_frame),
-        ratio(t_frame, m_frame), f"≤ 1.25 ×: {'met' if t_frame <= 1.25 * m_frame else 'NOT met'}")
+        ratio(t_frame, m_frame), f"≤ 1.10 ×: {'met' if t_frame <= 1.10 * m_frame else 'NOT met'}")
     t_map, m_map = median_of(tutor_start, "map_ms"), median_of(minimal_start, "map_ms")
     row("  of which: exec to window mapped (ms)", fmt(t_map), fmt(m_map), ratio(t_map, m_map))
-    row("  of which: mapped to frame drawn (ms)", fmt(t_frame - t_map), fmt(m_frame - m_map),
-        ratio(t_frame - t_map, m_frame - m_map))
+    t_drawn, m_drawn = t_frame - t_map, m_frame - m_map
+    row("  of which: mapped to frame drawn (ms)", fmt(t_drawn), fmt(m_drawn), ratio(t_drawn, m_drawn),
+        f"≤ 1.3 ×: {'met' if t_drawn <= 1.3 * m_drawn else 'NOT met'}")
     t_rss = median_of(tutor_start, "rss_kb") / 1024
     m_rss = median_of(minimal_start, "rss_kb") / 1024
-    pictures = pictures_bytes() / 1024 / 1024
-    budget = 1.25 * m_rss + pictures
     row("RSS 1 s after first frame (MiB)", fmt(t_rss), fmt(m_rss), ratio(t_rss, m_rss),
-        f"≤ {fmt(budget)} (1.25 × + {fmt(pictures, 2)} pictures): "
-        f"{'met' if t_rss <= budget else 'NOT met'}")
+        f"≤ 1.10 ×: {'met' if t_rss <= 1.10 * m_rss else 'NOT met'}")
     t_pss = median_of(tutor_start, "pss_kb") / 1024
     m_pss = median_of(minimal_start, "pss_kb") / 1024
     row("  PSS, shared pages shared out (MiB)", fmt(t_pss), fmt(m_pss), ratio(t_pss, m_pss))
