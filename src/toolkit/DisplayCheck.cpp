@@ -80,6 +80,14 @@ bool chooseWindowSystem() {
             if (platformAnswers(platform)) return true;
         return false;
     }
+    if (!isSet("WAYLAND_DISPLAY") && !isSet("WAYLAND_SOCKET")) {
+        // No choice to make: asking the X server first would only cost a
+        // connection of its own. If it does not answer Qt, Qt's failure
+        // ends in the same one line (holdMessage below).
+        if (!isSet("DISPLAY")) return false;
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        return true;
+    }
     // Named explicitly, since Qt itself would take Wayland whenever
     // WAYLAND_DISPLAY is set.
     if (xServerAnswers()) {
@@ -94,7 +102,8 @@ bool chooseWindowSystem() {
 }
 
 // Qt's messages while it starts are held back: if the platform fails after
-// all (its plugin missing, say), Qt would print several lines and abort.
+// all (no X server behind DISPLAY, its plugin missing…), Qt would print
+// several lines and abort.
 struct HeldMessage {
     QtMsgType type;
     QByteArray category;
