@@ -205,6 +205,7 @@ void frmmain::showModally() {
     QEventLoop loop;
     m_loop = &loop;
     m_ended = false;
+    toolkit::drawTextsAhead(this);
     show();
     // startUp has just loaded the Greek lessons.
     tellAboutLessonProblem(this);

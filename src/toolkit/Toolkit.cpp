@@ -8,6 +8,8 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -189,6 +191,19 @@ void centreOnScreen(QWidget* window) {
     QRect frame = window->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window->move(frame.topLeft());
+}
+
+void drawTextsAhead(QWidget* window) {
+    const qreal ratio = window->devicePixelRatioF();
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->text().isEmpty()) continue;
+        // Drawn as the window draws it, through the label's own painting,
+        // so that the same glyphs at the same sizes end up in Qt's cache.
+        QImage scratch(label->size() * ratio, QImage::Format_RGB32);
+        scratch.setDevicePixelRatio(ratio);
+        scratch.fill(Qt::black);
+        label->render(&scratch, QPoint(), QRegion(), QWidget::RenderFlags());
+    }
 }
 
 WindowPlace placeOf(QWidget* window) {

@@ -43,6 +43,12 @@ void showModal(QDialog* window);
 
 void centreOnScreen(QWidget* window);
 
+// Draws the window's texts once offscreen before it is first shown. Their
+// glyphs are rasterised then, and the window, once it appears, is drawn at
+// once instead of standing empty while they are: for the main window that
+// is most of its first frame.
+void drawTextsAhead(QWidget* window);
+
 // Where a top-level window stands on the screen, to bring it back to exactly
 // that place after hiding it. The window system's own pixels are kept too
 // where it tells them (X11): at 150 % a window's place is not always a whole
