@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QShowEvent>
 #include <QWidget>
 #include <QWindow>
@@ -195,8 +196,13 @@ void centreOnScreen(QWidget* window) {
 
 void drawTextsAhead(QWidget* window) {
     const qreal ratio = window->devicePixelRatioF();
+    QSet<QString> drawn;
     for (QLabel* label : window->findChildren<QLabel*>()) {
-        if (label->text().isEmpty()) continue;
+        // The same text in the same font has the same glyphs (the two
+        // copies of the main window's title).
+        const QString key = label->font().key() + QLatin1Char('\n') + label->text();
+        if (label->text().isEmpty() || drawn.contains(key)) continue;
+        drawn.insert(key);
         // Drawn as the window draws it, through the label's own painting,
         // so that the same glyphs at the same sizes end up in Qt's cache.
         QImage scratch(label->size() * ratio, QImage::Format_RGB32);
