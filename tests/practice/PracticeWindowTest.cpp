@@ -21,11 +21,13 @@
 #include "FocusFrame.h"
 #include "QtPrinters.h"
 #include "practice/PracticeWindow.h"
+#include "toolkit/SvgPicture.h"
 #include "toolkit/Toolkit.h"
 #include "tutor/genDecls.h"
 
 using namespace daktylo;
 using daktylo::testing::drawsItsFocus;
+using daktylo::toolkit::Overlay;
 
 namespace {
 
@@ -90,7 +92,19 @@ protected:
         return w;
     }
     QWidget* picture() { return child<QWidget>("Picture1"); }
-    QString text(const char* name) { return child<QLineEdit>(name)->text(); }
+    // Text boxes, and the echo's box of its own.
+    QString text(const char* name) { return child<QWidget>(name)->property("text").toString(); }
+    // An arrow or a key marker, drawn by its picture.
+    Overlay* hint(const QString& name) {
+        auto* overlay = window->findChild<Overlay*>(name);
+        EXPECT_NE(overlay, nullptr) << name.toStdString();
+        return overlay;
+    }
+    // Its place in the window's client area.
+    QRect placeInWindow(const QString& name) {
+        Overlay* overlay = hint(name);
+        return overlay->geometry().translated(overlay->picture()->mapTo(window.get(), QPoint()));
+    }
 
     void typeKey(const QString& character) {
         QTest::sendKeyEvent(QTest::Click, picture(), Qt::Key(character.at(0).unicode()),
@@ -110,7 +124,7 @@ protected:
         std::vector<int> shown;
         for (int i = 0; i < count; ++i) {
             const QString name = QStringLiteral("%1_%2").arg(QLatin1String(prefix)).arg(i);
-            if (window->findChild<QWidget*>(name)->isVisibleTo(window.get())) shown.push_back(i);
+            if (hint(name)->isVisible()) shown.push_back(i);
         }
         return shown;
     }
@@ -174,10 +188,8 @@ TEST_F(PracticeWindowTest, controlsOfBothLayouts_placeTextTooltipAfterLoading) {
             auto* w = child<QWidget>(row.name);
             ASSERT_NE(w, nullptr);
             EXPECT_EQ(w->geometry(), greek ? row.greek : row.english);
-            QString shown;
-            if (auto* box = qobject_cast<QLineEdit*>(w)) shown = box->text();
-            if (auto* l = qobject_cast<QLabel*>(w)) shown = l->text();
-            if (auto* b = qobject_cast<QPushButton*>(w)) shown = b->text();
+            // Text boxes, labels and buttons all say what they show.
+            const QString shown = w->property("text").toString();
             if (row.text) {
                 EXPECT_EQ(shown, QString::fromUtf8(row.text));
             }
@@ -194,17 +206,18 @@ TEST_F(PracticeWindowTest, controlsOfBothLayouts_placeTextTooltipAfterLoading) {
         EXPECT_FALSE(child<QTimer>("Timer1")->isActive());
         // Marker 27: the accent key beside "λ" in Greek, Q in English. Marker 28,
         // Greek only, is Q for ";".
-        EXPECT_EQ(child<QWidget>("pliktra_27")->geometry(),
+        EXPECT_EQ(hint("pliktra_27")->geometry(),
                   greek ? QRect(254, 34, 25, 21) : QRect(36, 17, 25, 21));
-        auto* q = window->findChild<QWidget*>(QStringLiteral("pliktra_28"));
+        auto* q = window->findChild<Overlay*>(QStringLiteral("pliktra_28"));
         EXPECT_EQ(q != nullptr, greek);
         if (greek && q) {
             EXPECT_EQ(q->geometry(), QRect(36, 17, 25, 21));
-            EXPECT_EQ(q->parentWidget(), child<QWidget>("Picture1"));
+            EXPECT_EQ(q->picture(), child<QWidget>("Picture1"));
         }
-        EXPECT_EQ(child<QWidget>("pliktra_0")->geometry(), QRect(96, 71, 159, 17));
-        EXPECT_EQ(child<QWidget>("image1_9")->geometry(),
-                  greek ? QRect(291, 99, 36, 71) : QRect(288, 100, 36, 71));
+        EXPECT_EQ(hint("pliktra_0")->geometry(), QRect(96, 71, 159, 17));
+        EXPECT_EQ(hint("pliktra_0")->picture(), child<QWidget>("Picture1"));
+        EXPECT_EQ(placeInWindow("image1_9"), greek ? QRect(291, 99, 36, 71) : QRect(288, 100, 36, 71));
+        EXPECT_EQ(placeInWindow("image1_0"), greek ? QRect(32, 104, 36, 71) : QRect(29, 105, 36, 71));
         window.reset();
     }
 }
@@ -213,22 +226,28 @@ TEST_F(PracticeWindowTest, everythingShownHasAGreekAccessibleName) {
     open(PracticeLayout::Greek);
     EXPECT_EQ(child<QWidget>("keimeno")->accessibleName(), "Κείμενο άσκησης");
     EXPECT_EQ(child<QWidget>("PrecisionTxt")->accessibleName(), "Ακρίβεια");
-    EXPECT_EQ(child<QWidget>("image1_6")->accessibleName(), "Δείκτης δεξιού χεριού");
-    EXPECT_EQ(child<QWidget>("pliktra_27")->accessibleName(), "Πλήκτρο τόνου («;»)");
-    EXPECT_EQ(child<QWidget>("pliktra_28")->accessibleName(), "Πλήκτρο ;");
-    EXPECT_EQ(child<QWidget>("pliktra_1")->accessibleName(), "Πλήκτρο Α");
+    EXPECT_EQ(child<QWidget>("typing")->accessibleName(), "Πληκτρολογημένο κείμενο");
+    EXPECT_EQ(hint("image1_6")->accessibleName(), "Δείκτης δεξιού χεριού");
+    EXPECT_EQ(hint("pliktra_27")->accessibleName(), "Πλήκτρο τόνου («;»)");
+    EXPECT_EQ(hint("pliktra_28")->accessibleName(), "Πλήκτρο ;");
+    EXPECT_EQ(hint("pliktra_1")->accessibleName(), "Πλήκτρο Α");
     // σ and ς share a capital, not a key.
-    EXPECT_EQ(child<QWidget>("pliktra_2")->accessibleName(), "Πλήκτρο Σ");
-    EXPECT_EQ(child<QWidget>("pliktra_18")->accessibleName(), "Πλήκτρο τελικού ς");
-    EXPECT_EQ(child<QWidget>("pliktra_0")->accessibleName(), "Διάστημα");
+    EXPECT_EQ(hint("pliktra_2")->accessibleName(), "Πλήκτρο Σ");
+    EXPECT_EQ(hint("pliktra_18")->accessibleName(), "Πλήκτρο τελικού ς");
+    EXPECT_EQ(hint("pliktra_0")->accessibleName(), "Διάστημα");
     const QList<QWidget*> all = window->findChildren<QWidget*>();
     for (QWidget* w : all) {
-        const bool showsSomething = qobject_cast<QLineEdit*>(w) || w->objectName() == "Picture1" ||
-                                    w->objectName().startsWith("image1") ||
-                                    w->objectName().startsWith("pliktra");
+        const bool showsSomething = qobject_cast<QLineEdit*>(w) || w->objectName() == "typing" ||
+                                    w->objectName() == "Picture1" ||
+                                    w->objectName() == "Image3";
         if (showsSomething && w->objectName() != "HideTxt") {
             EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
         }
+    }
+    const QList<Overlay*> hints = window->findChildren<Overlay*>();
+    EXPECT_EQ(hints.size(), 10 + 29);
+    for (const Overlay* overlay : hints) {
+        EXPECT_FALSE(overlay->accessibleName().isEmpty()) << overlay->objectName().toStdString();
     }
 }
 
