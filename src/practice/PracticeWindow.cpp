@@ -79,8 +79,10 @@ struct MarkerPlace {
     int greekX, greekY, englishX, englishY, width, height;
 };
 
-// Key markers inside the keyboard picture; each lies over its key. The last
-// one, ";" on Q, belongs to the Greek keyboard only.
+// Key markers inside the keyboard picture: the place each one stands for
+// (screen readers see it there). Each is drawn exactly on its key, where
+// its picture says (see originOf): the keyboard is a regular one, and these
+// places are not. The last one, ";" on Q, belongs to the Greek keyboard only.
 constexpr std::array<MarkerPlace, kMarkerCount> kMarkers = {{
     {96, 71, 96, 71, 159, 17},  {43, 34, 43, 34, 27, 20},   {69, 34, 69, 34, 25, 21},
     {92, 34, 92, 33, 25, 21},   {117, 34, 117, 34, 25, 21}, {138, 34, 138, 34, 26, 22},
@@ -327,6 +329,7 @@ void PracticeWindow::buildControls() {
                                          : QRect(m.englishX, m.englishY, m.width, m.height),
                                    Picture1);
         marker->setObjectName(QStringLiteral("pliktra_%1").arg(i));
+        marker->setDrawnAt(toolkit::originOf(picture));
         pliktra.push_back(marker);
     }
     // The hands and the keyboard, with the hints over them, drawn by one

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -12,6 +13,10 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <map>
 
 #include <memory>
 #include <vector>
@@ -248,6 +253,112 @@ TEST_F(PracticeWindowTest, everythingShownHasAGreekAccessibleName) {
     EXPECT_EQ(hints.size(), 10 + 29);
     for (const Overlay* overlay : hints) {
         EXPECT_FALSE(overlay->accessibleName().isEmpty()) << overlay->objectName().toStdString();
+    }
+}
+
+namespace {
+
+// The keys of a keyboard picture, as its artwork draws them: the outline of
+// every key cap, row by row from the top, each row from the left.
+std::vector<std::vector<QRect>> keysOf(const QString& picture) {
+    QFile file(picture);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << picture.toStdString();
+    QXmlStreamReader svg(&file);
+    std::map<int, std::vector<QRect>> rows;
+    while (svg.readNextStartElement()) {
+        if (svg.name() == QLatin1String("svg")) continue;
+        const QXmlStreamAttributes a = svg.attributes();
+        // A cap's outline: a rounded rectangle stroked half a pixel inside the key.
+        if (svg.name() == QLatin1String("rect") && a.value(QLatin1String("rx")) == QLatin1String("2.5")) {
+            const QRectF outline(a.value(QLatin1String("x")).toDouble(), a.value(QLatin1String("y")).toDouble(),
+                                 a.value(QLatin1String("width")).toDouble(),
+                                 a.value(QLatin1String("height")).toDouble());
+            const QRect key = outline.adjusted(-0.5, -0.5, 0.5, 0.5).toRect();
+            rows[key.y()].push_back(key);
+        }
+        svg.skipCurrentElement();
+    }
+    std::vector<std::vector<QRect>> keys;
+    for (auto& [y, row] : rows) {
+        std::sort(row.begin(), row.end(), [](const QRect& a, const QRect& b) { return a.x() < b.x(); });
+        keys.push_back(row);
+    }
+    return keys;
+}
+
+}  // namespace
+
+TEST_F(PracticeWindowTest, keyboardPicture_aRealKeyboardWithEveryMarkerOverItsKey) {
+    // Row and place in the row of the key under each marker (Tab, Caps Lock,
+    // Shift and Ctrl open the rows): space, A…L, Z…comma, W…P, then the accent
+    // key beside L and Q in Greek, Q in English.
+    const std::vector<QPoint> under = {
+        {4, 3}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}, {2, 7}, {2, 8}, {2, 9},
+        {3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}, {3, 6}, {3, 7}, {3, 8},
+        {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {1, 8}, {1, 9}, {1, 10},
+        {2, 10}, {1, 1}};
+    for (const PracticeLayout layout : {PracticeLayout::Greek, PracticeLayout::English}) {
+        const bool greek = layout == PracticeLayout::Greek;
+        SCOPED_TRACE(greek ? "Greek" : "English");
+        const auto rows = keysOf(greek ? QStringLiteral(":/keyboard-gr.svg")
+                                       : QStringLiteral(":/keyboard-en.svg"));
+        ASSERT_EQ(rows.size(), 5u) << "five straight rows";
+        // One pitch: every key between the first and the last of the four
+        // upper rows has the same width, one pitch after the one before.
+        const int width = rows[1][1].width();
+        const int pitch = rows[1][2].x() - rows[1][1].x();
+        for (std::size_t r = 0; r < 4; ++r) {
+            ASSERT_GE(rows[r].size(), 12u);
+            for (std::size_t k = 1; k + 1 < rows[r].size(); ++k) {
+                EXPECT_EQ(rows[r][k].size(), QSize(width, rows[0][0].height())) << r << "," << k;
+                EXPECT_EQ(rows[r][k].x() - rows[r][k - 1].right() - 1, pitch - width) << r << "," << k;
+            }
+            EXPECT_EQ(rows[r].front().x(), rows[0].front().x()) << "rows begin together";
+            EXPECT_EQ(rows[r].back().right(), rows[0].back().right()) << "and end together";
+        }
+        // The usual offsets: Tab 1.5, Caps Lock 1.75 and Shift 2.25 keys wide,
+        // to the pixel.
+        const int left = rows[0].front().x();
+        EXPECT_NEAR(rows[1][1].x() - left, 1.5 * pitch, 0.5);
+        EXPECT_NEAR(rows[2][1].x() - left, 1.75 * pitch, 0.5);
+        EXPECT_NEAR(rows[3][1].x() - left, 2.25 * pitch, 0.5);
+
+        open(layout);
+        QWidget* keyboard = picture();
+        const auto shot = [&] {
+            QImage image(keyboard->size() * 2, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(2);
+            keyboard->render(&image);
+            return image;
+        };
+        const QImage bare = shot();
+        for (int i = 0; i < markerCount(); ++i) {
+            SCOPED_TRACE(i);
+            const QPoint at = under[static_cast<std::size_t>(i) + (!greek && i == 27 ? 1 : 0)];
+            const QRect key = rows[static_cast<std::size_t>(at.x())][static_cast<std::size_t>(at.y())];
+            Overlay* marker = hint(QStringLiteral("pliktra_%1").arg(i));
+            // The marker's cap is its key's, one pixel larger all round.
+            EXPECT_EQ(marker->drawnRect(), key.adjusted(-1, -1, 1, 1));
+            EXPECT_LE(marker->drawnRect().united(marker->geometry()).width() -
+                          marker->geometry().width(), 5)
+                << "it lies over the place it stands for, within a few pixels";
+            // Drawn, it covers the whole key and nothing beyond its cap.
+            marker->setVisible(true);
+            const QImage marked = shot();
+            marker->setVisible(false);
+            int uncovered = 0, beyond = 0;
+            for (int y = 0; y < bare.height(); ++y) {
+                for (int x = 0; x < bare.width(); ++x) {
+                    const bool changed = bare.pixel(x, y) != marked.pixel(x, y);
+                    const QPoint p(x / 2, y / 2);
+                    if (!changed && key.contains(p)) ++uncovered;
+                    if (changed && !marker->drawnRect().contains(p)) ++beyond;
+                }
+            }
+            EXPECT_LE(uncovered, 8) << "pixels of the key still showing";
+            EXPECT_EQ(beyond, 0);
+        }
+        window.reset();
     }
 }
 
