@@ -218,7 +218,12 @@ void SvgPicture::paintEvent(QPaintEvent* event) {
 }
 
 void SvgPicture::paintPicture(QPainter& painter, const QRegion& region) const {
-    const qreal ratio = painter.device()->devicePixelRatioF();
+    // Device pixels per pixel of the layout: the screen's pixel ratio, or
+    // the scale the window is rendered at.
+    const QTransform& toDevice = painter.deviceTransform();
+    const qreal ratio = toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0
+                            ? toDevice.m11()
+                            : painter.device()->devicePixelRatioF();
     if (m_backdrop.isValid()) {
         for (const QRect& rect : region) painter.fillRect(rect, m_backdrop);
     }

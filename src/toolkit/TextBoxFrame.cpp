@@ -92,12 +92,12 @@ protected:
 
 void drawTextBoxFrame(const QStyle* style, const QStyleOptionFrame& option, QPainter* painter,
                       const QWidget* box, const QColor& backdrop) {
-    const QPaintDevice* device = painter->device();
+    // Device pixels per pixel of the layout: the screen's pixel ratio, or
+    // the scale a widget is rendered at.
     const QTransform& toDevice = painter->deviceTransform();
-    const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
-    // Printing, or a rotated or sheared painter: the style draws as always.
-    if (!device || toDevice.type() > QTransform::TxScale || !qFuzzyCompare(toDevice.m11(), ratio) ||
-        !qFuzzyCompare(toDevice.m22(), ratio)) {
+    const qreal ratio = toDevice.m11();
+    // A rotated, sheared or mirrored painter: the style draws as always.
+    if (toDevice.type() > QTransform::TxScale || ratio <= 0 || !qFuzzyCompare(ratio, toDevice.m22())) {
         painter->fillRect(option.rect, backdrop);
         style->drawPrimitive(QStyle::PE_PanelLineEdit, &option, painter, box);
         return;
