@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPainter>
 #include <QStyle>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QTimer>
 #include <QXmlStreamReader>
@@ -342,20 +344,38 @@ TEST_F(PracticeWindowTest, keyboardPicture_aRealKeyboardWithEveryMarkerOverItsKe
             EXPECT_LE(marker->drawnRect().united(marker->geometry()).width() -
                           marker->geometry().width(), 5)
                 << "it lies over the place it stands for, within a few pixels";
-            // Drawn, it covers the whole key and nothing beyond its cap.
+            // Its picture is opaque over the whole key, corners aside.
+            QImage alone(marker->drawnRect().size() * 2, QImage::Format_ARGB32_Premultiplied);
+            alone.setDevicePixelRatio(2);
+            alone.fill(Qt::transparent);
+            QPainter painter(&alone);
+            QSvgRenderer(marker->resource()).render(&painter, QRectF(QPoint(), marker->drawnRect().size()));
+            painter.end();
+            const QRect inside = key.translated(-marker->drawnRect().topLeft());
+            const QList<QPoint> corners = {inside.topLeft(), inside.topRight(), inside.bottomLeft(),
+                                           inside.bottomRight()};
+            int open = 0;
+            for (int y = 0; y < alone.height(); ++y) {
+                for (int x = 0; x < alone.width(); ++x) {
+                    const QPoint p(x / 2, y / 2);
+                    if (inside.contains(p) && !corners.contains(p) && qAlpha(alone.pixel(x, y)) < 255) ++open;
+                }
+            }
+            EXPECT_EQ(open, 0) << "pixels through which the key shows";
+            // Shown, the window draws it there and nowhere else.
             marker->setVisible(true);
             const QImage marked = shot();
             marker->setVisible(false);
-            int uncovered = 0, beyond = 0;
+            int changedOnKey = 0, beyond = 0;
             for (int y = 0; y < bare.height(); ++y) {
                 for (int x = 0; x < bare.width(); ++x) {
                     const bool changed = bare.pixel(x, y) != marked.pixel(x, y);
                     const QPoint p(x / 2, y / 2);
-                    if (!changed && key.contains(p)) ++uncovered;
+                    if (changed && key.contains(p)) ++changedOnKey;
                     if (changed && !marker->drawnRect().contains(p)) ++beyond;
                 }
             }
-            EXPECT_LE(uncovered, 8) << "pixels of the key still showing";
+            EXPECT_GT(changedOnKey, key.width() * key.height() * 4 * 3 / 4);
             EXPECT_EQ(beyond, 0);
         }
         window.reset();
