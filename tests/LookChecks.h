@@ -25,6 +25,7 @@
 #include <map>
 
 #include "QtPrinters.h"
+#include "toolkit/TailTextBox.h"
 
 namespace daktylo::testing {
 
@@ -95,6 +96,19 @@ inline double contrastRatio(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+// The text boxes of a window: line edits, and the boxes of our own that
+// show a line growing at its end.
+inline bool isTextBox(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const toolkit::TailTextBox*>(w);
+}
+inline QList<QWidget*> textBoxes(QWidget* window) {
+    QList<QWidget*> boxes;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (isTextBox(w)) boxes.push_back(w);
+    }
+    return boxes;
+}
+
 inline QString nameOf(const QWidget* w) {
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
                                      : w->objectName();
@@ -128,7 +142,7 @@ inline void expectReadable(QWidget* window, const QImage& picture,
         if (decorative.contains(w->objectName())) continue;
         QPalette::ColorRole role;
         QRect area = w->rect().adjusted(3, 3, -3, -3);  // inside any frame
-        if (qobject_cast<QLineEdit*>(w)) {
+        if (isTextBox(w)) {
             role = QPalette::Text;
         } else if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
             role = QPalette::WindowText;

@@ -2,16 +2,20 @@
 #include "practice/PracticeWindow.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 
 #include "toolkit/FocusedButton.h"
 #include "toolkit/Look.h"
 #include "toolkit/SvgPicture.h"
+#include "toolkit/TailTextBox.h"
+#include "toolkit/TextBoxFrame.h"
 #include "toolkit/Toolkit.h"
 #include "tutor/Hints.h"
 
@@ -20,7 +24,9 @@ namespace daktylo {
 namespace {
 
 using toolkit::KeyboardPicture;
+using toolkit::Overlay;
 using toolkit::SvgPicture;
+using toolkit::TailTextBox;
 
 constexpr int kClientWidth = 640;
 constexpr int kClientHeight = 480;
@@ -63,6 +69,7 @@ constexpr Place kHideTxt{49, 324, 46, 325, 93, 24};
 
 // Finger arrows, top-left corners in the Greek window; the English window
 // has every arrow 3 px to the left and 1 px lower.
+constexpr QSize kArrowSize(36, 71);
 constexpr std::array<QPoint, 10> kArrows = {{
     {32, 104}, {54, 84}, {79, 78}, {111, 95}, {144, 160},
     {175, 157}, {208, 96}, {244, 77}, {267, 80}, {291, 99},
@@ -72,8 +79,10 @@ struct MarkerPlace {
     int greekX, greekY, englishX, englishY, width, height;
 };
 
-// Key markers inside the keyboard picture; each lies over its key. The last
-// one, ";" on Q, belongs to the Greek keyboard only.
+// Key markers inside the keyboard picture: the place each one stands for
+// (screen readers see it there). Each is drawn exactly on its key, where
+// its picture says (see originOf): the keyboard is a regular one, and these
+// places are not. The last one, ";" on Q, belongs to the Greek keyboard only.
 constexpr std::array<MarkerPlace, kMarkerCount> kMarkers = {{
     {96, 71, 96, 71, 159, 17},  {43, 34, 43, 34, 27, 20},   {69, 34, 69, 34, 25, 21},
     {92, 34, 92, 33, 25, 21},   {117, 34, 117, 34, 25, 21}, {138, 34, 138, 34, 26, 22},
@@ -86,6 +95,12 @@ constexpr std::array<MarkerPlace, kMarkerCount> kMarkers = {{
     {196, 16, 196, 16, 25, 21}, {220, 17, 220, 17, 25, 21}, {242, 15, 242, 15, 25, 21},
     {254, 34, 36, 17, 25, 21},  {36, 17, 0, 0, 25, 21},
 }};
+
+QString markerPicture(PracticeLayout layout, int marker) {
+    return (layout == PracticeLayout::Greek ? QStringLiteral(":/markers/gr-%1.svg")
+                                            : QStringLiteral(":/markers/en-%1.svg"))
+        .arg(marker, 2, 10, QLatin1Char('0'));
+}
 
 const QColor kNavy(0x06, 0x1A, 0x6A);
 const QColor kDarkRed(0x80, 0x00, 0x00);
@@ -121,6 +136,21 @@ QString keyName(const TutorState& state, int marker) {
         default:
             return QStringLiteral("πλήκτρο %1").arg(QChar(key).toUpper());
     }
+}
+
+// One icon for every opening: the window system takes it at four sizes,
+// which are rendered once.
+QIcon* g_practiceIcon = nullptr;
+
+const QIcon& practiceIcon() {
+    if (!g_practiceIcon) {
+        g_practiceIcon = new QIcon(QStringLiteral(":/icon-practice.svg"));
+        qAddPostRoutine([] {
+            delete g_practiceIcon;
+            g_practiceIcon = nullptr;
+        });
+    }
+    return *g_practiceIcon;
 }
 
 QString fromView(std::u16string_view text) {
@@ -181,8 +211,9 @@ PracticeWindow::PracticeWindow(PracticeLayout layout, TutorState& state, QWidget
     } else {
         toolkit::makeSizableWindow(this, kClientWidth, kClientHeight);
     }
-    setWindowIcon(QIcon(QStringLiteral(":/icon-practice.svg")));
-    setAutoFillBackground(true);
+    setWindowIcon(practiceIcon());
+    // The navy client area is painted by the window itself (paintEvent).
+    setAttribute(Qt::WA_OpaquePaintEvent);
     buildControls();
     setTabOrder();
     m_engine = std::make_unique<PracticeEngine>(m_state, *this);
@@ -197,26 +228,29 @@ void PracticeWindow::buildControls() {
     const PracticeLayout l = m_layout;
     const bool greek = l == PracticeLayout::Greek;
 
-    auto* background = new SvgPicture(QStringLiteral(":/background.svg"),
-                                      SvgPicture::Fit::NaturalSize, this);
-    background->setObjectName(QStringLiteral("background"));
-    background->setGeometry(0, 0, kClientWidth, kClientHeight);
-
+    // Every box and picture that changes while the learner types is drawn
+    // whole by itself, on the colour it stands on, so that a key repaints
+    // those and nothing behind them.
     const QFont arialBold = toolkit::legacyFont(QStringLiteral("Arial"), 12, true);
     keimeno = textBox(this, "keimeno", kKeimeno.in(l), {}, Qt::AlignLeft);
     keimeno->setFont(arialBold);
-    typing = textBox(this, "typing", kTyping.in(l), {}, Qt::AlignLeft);
+    toolkit::frameFromPicture(keimeno, kNavy);
+    typing = new TailTextBox(kNavy, this);
+    typing->setObjectName(QStringLiteral("typing"));
+    typing->setGeometry(kTyping.in(l));
     typing->setFont(arialBold);
     setTextColour(typing, kDarkRed);
 
     Image3 = new SvgPicture(QStringLiteral(":/hands.svg"), SvgPicture::Fit::NaturalSize, this);
     Image3->setObjectName(QStringLiteral("Image3"));
     Image3->setGeometry(kImage3.in(l));
-    const QPoint arrowShift = greek ? QPoint(0, 0) : QPoint(-3, 1);
-    for (int i = 0; i < 10; ++i) {
-        auto* arrow = new SvgPicture(QStringLiteral(":/arrow.svg"), SvgPicture::Fit::NaturalSize, this);
+    Image3->setBackdrop(kNavy);
+    const QPoint arrowShift = (greek ? QPoint(0, 0) : QPoint(-3, 1)) - Image3->pos();
+    for (int i = 0; i < kFingerCount; ++i) {
+        // Over the hands, and above them where the arrow reaches higher.
+        auto* arrow = new Overlay(QStringLiteral(":/arrow.svg"),
+                                  QRect(kArrows[i] + arrowShift, kArrowSize), Image3);
         arrow->setObjectName(QStringLiteral("image1_%1").arg(i));
-        arrow->setGeometry(QRect(kArrows[i] + arrowShift, QSize(36, 71)));
         image1[i] = arrow;
     }
 
@@ -239,12 +273,16 @@ void PracticeWindow::buildControls() {
     label(Frame1, "Label8", QRect(108, 131, 67, 20), QStringLiteral("Στόχος"), true);
     TargetTxt = textBox(Frame1, "TargetTxt", QRect(108, 155, 63, 26), QStringLiteral("0"),
                         Qt::AlignHCenter);
+    for (QLineEdit* box : {TimeTxt, PrecisionTxt, ButtonTxt, TargetTxt}) {
+        toolkit::frameFromPicture(box, kFrameColour);
+    }
 
     const QFont counterFont = toolkit::legacyFont(QStringLiteral("MS Sans Serif"), 12, true);
     auto counter = [&](const char* name, const Place& place) {
         QLineEdit* box = textBox(this, name, place.in(l), QStringLiteral("0"), Qt::AlignHCenter);
         box->setFont(counterFont);
         setTextColour(box, kDarkRed);
+        toolkit::frameFromPicture(box, kNavy);
         return box;
     };
     label(this, "Label1", kLabel1.in(l), QStringLiteral("Κεφάλαιο"));
@@ -281,18 +319,23 @@ void PracticeWindow::buildControls() {
         greek ? QStringLiteral(":/keyboard-gr.svg") : QStringLiteral(":/keyboard-en.svg"), this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(kPicture1.in(l));
-    const QString prefix = greek ? QStringLiteral(":/markers/gr-%1.svg")
-                                 : QStringLiteral(":/markers/en-%1.svg");
-    pliktra.resize(greek ? kMarkerCount : kMarkerCount - 1);
-    for (int i = 0; i < static_cast<int>(pliktra.size()); ++i) {
+    Picture1->setBackdrop(kNavy);
+    const int markers = greek ? kMarkerCount : kMarkerCount - 1;
+    for (int i = 0; i < markers; ++i) {
         const MarkerPlace& m = kMarkers[i];
-        auto* marker = new SvgPicture(prefix.arg(i, 2, 10, QLatin1Char('0')),
-                                      SvgPicture::Fit::NaturalSize, Picture1);
+        const QString picture = markerPicture(l, i);
+        auto* marker = new Overlay(picture,
+                                   greek ? QRect(m.greekX, m.greekY, m.width, m.height)
+                                         : QRect(m.englishX, m.englishY, m.width, m.height),
+                                   Picture1);
         marker->setObjectName(QStringLiteral("pliktra_%1").arg(i));
-        marker->setGeometry(greek ? m.greekX : m.englishX, greek ? m.greekY : m.englishY, m.width,
-                            m.height);
-        pliktra[i] = marker;
+        marker->setDrawnAt(toolkit::originOf(picture));
+        pliktra.push_back(marker);
     }
+    // The hands and the keyboard, with the hints over them, drawn by one
+    // widget: a key that moves both an arrow and a marker repaints it alone.
+    auto* hints = new toolkit::PictureLayer({Image3, Picture1}, this);
+    hints->setObjectName(QStringLiteral("hints"));
 
     minima = label(this, "minima", kMinima.in(l), {});
     HideTxt = textBox(this, "HideTxt", kHideTxt.in(l), {}, Qt::AlignLeft);
@@ -301,9 +344,6 @@ void PracticeWindow::buildControls() {
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-
-    // Arrows above the hands, whatever the order they were made in.
-    for (SvgPicture* arrow : image1) arrow->raise();
 
     m_fields = {keimeno, typing, TimeTxt, PrecisionTxt, ButtonTxt,
                 Kef_from, Kef_to, Ask_from, Ask_to, TargetTxt};
@@ -330,7 +370,7 @@ void PracticeWindow::buildControls() {
     flag_en->setAccessibleName(QStringLiteral("Αγγλικά"));
     m_focusReturners = {typing, TimeTxt, PrecisionTxt, ButtonTxt, TargetTxt,
                         Kef_from, Kef_to, Ask_from, Ask_to};
-    for (QLineEdit* box : m_focusReturners) box->installEventFilter(this);
+    for (QWidget* box : m_focusReturners) box->installEventFilter(this);
     // The keys that move through the practice type nothing, so they are taken
     // before the picture's own handling, which turns keys into characters.
     Picture1->installEventFilter(this);
@@ -366,8 +406,8 @@ void PracticeWindow::Form_Load() {
     minima->setText(greek ? QStringLiteral("Μην ξεχάσετε να γυρίσετε το πληκτρολόγιο στα ελληνικά!")
                           : QStringLiteral("Γυρίστε το πληκτρολόγιο στα Αγγλικά!"));
     setWindowTitle(kTitle);
-    for (SvgPicture* arrow : image1) arrow->setVisible(false);
-    for (SvgPicture* marker : pliktra) marker->setVisible(false);
+    for (Overlay* arrow : image1) arrow->setVisible(false);
+    for (Overlay* marker : pliktra) marker->setVisible(false);
     Timer1->setInterval(1000);
     Timer1->stop();
     Picture1->setAccessibleDescription(
@@ -391,6 +431,15 @@ void PracticeWindow::showEvent(QShowEvent* event) {
     } else {
         Ask_to->setFocus(Qt::OtherFocusReason);
     }
+}
+
+void PracticeWindow::paintEvent(QPaintEvent* event) {
+    // The background picture is one plain colour; beyond it (the English
+    // window can be enlarged) the window's own.
+    QPainter painter(this);
+    const QRect client(0, 0, kClientWidth, kClientHeight);
+    painter.fillRect(event->rect(), palette().window());
+    painter.fillRect(event->rect() & client, kNavy);
 }
 
 void PracticeWindow::closeEvent(QCloseEvent* event) {
@@ -417,7 +466,7 @@ bool PracticeWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         // typing_GotFocus, TimeTxt_GotFocus…: the boxes never keep the focus,
         // so every typed key reaches the keyboard picture.
-        for (QLineEdit* box : m_focusReturners) {
+        for (QWidget* box : m_focusReturners) {
             if (watched == box) {
                 focusKeyboard();
                 break;
@@ -463,14 +512,19 @@ void PracticeWindow::Picture1_KeyPress(char16_t KeyAscii) { m_engine->pressKey(K
 void PracticeWindow::Timer1_Timer() { m_engine->tick(); }
 
 void PracticeWindow::setText(Field field, std::u16string_view text) {
-    QLineEdit* box = m_fields[static_cast<std::size_t>(field)];
+    const QStringView wanted(text.data(), static_cast<qsizetype>(text.size()));
+    if (field == Field::typing) {
+        // Takes what was appended, and shows the end of it.
+        typing->setText(wanted);
+        return;
+    }
+    auto* box = static_cast<QLineEdit*>(m_fields[static_cast<std::size_t>(field)]);
     // Every key sets the statistics again, often to the text they already
     // show, and a box repaints on every setText: skipping those repaints
     // takes about a tenth off the latency of a key (scripts/bench.sh).
-    const QStringView wanted(text.data(), static_cast<qsizetype>(text.size()));
     if (QStringView(box->text()) != wanted) box->setText(wanted.toString());
     // Long exercises start at their beginning, not scrolled to the end.
-    box->setCursorPosition(field == Field::typing ? box->text().size() : 0);
+    box->setCursorPosition(0);
 }
 
 void PracticeWindow::showFinger(std::u16string_view ch) {
@@ -481,7 +535,7 @@ void PracticeWindow::showFinger(std::u16string_view ch) {
 void PracticeWindow::showKey(std::u16string_view ch) {
     const HintList keys = keyHint(m_state, ch);
     for (int i = 0; i < static_cast<int>(pliktra.size()); ++i) {
-        pliktra[i]->setVisible(keys.contains(i));
+        pliktra[static_cast<std::size_t>(i)]->setVisible(keys.contains(i));
     }
     describeHints(ch, keys);
 }

@@ -25,7 +25,9 @@ namespace daktylo {
 
 namespace toolkit {
 class KeyboardPicture;
+class Overlay;
 class SvgPicture;
+class TailTextBox;
 }  // namespace toolkit
 
 enum class PracticeLayout { Greek, English };
@@ -65,6 +67,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -79,7 +82,7 @@ private:
     std::unique_ptr<PracticeEngine> m_engine;
 
     QLineEdit* keimeno = nullptr;
-    QLineEdit* typing = nullptr;
+    toolkit::TailTextBox* typing = nullptr;
     QLineEdit* Kef_from = nullptr;
     QLineEdit* Kef_to = nullptr;
     QLineEdit* Ask_from = nullptr;
@@ -101,13 +104,13 @@ private:
     QPushButton* Command2 = nullptr;
     QPushButton* Command3 = nullptr;
     QPushButton* Command4 = nullptr;
-    std::array<toolkit::SvgPicture*, 10> image1{};
-    std::vector<toolkit::SvgPicture*> pliktra;  // 29 in the Greek window, 28 in the English
+    std::array<toolkit::Overlay*, 10> image1{};
+    std::vector<toolkit::Overlay*> pliktra;  // 29 in the Greek window, 28 in the English
     QTimer* Timer1 = nullptr;
 
     // The boxes that hand the focus straight on to the keyboard picture.
-    std::array<QLineEdit*, 9> m_focusReturners{};
-    std::array<QLineEdit*, 10> m_fields{};  // indexed by Field
+    std::array<QWidget*, 9> m_focusReturners{};
+    std::array<QWidget*, 10> m_fields{};  // indexed by Field; all but typing are QLineEdits
     HintList m_fingers;  // the arrows shown, for the spoken description
 };
 

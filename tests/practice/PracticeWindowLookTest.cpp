@@ -65,7 +65,8 @@ TEST_P(PracticeWindowLook, keepsItsColoursFontsAndWholeTextsOnAForeignDesktop) {
     typeKey(picture, exercise.left(1));
     typeKey(picture, exercise.at(1) == QLatin1Char('x') ? QStringLiteral("y")
                                                         : QStringLiteral("x"));
-    ASSERT_FALSE(window.findChild<QLineEdit*>(QStringLiteral("typing"))->text().isEmpty());
+    ASSERT_FALSE(
+        window.findChild<QWidget*>(QStringLiteral("typing"))->property("text").toString().isEmpty());
 
     if (imposed == Imposed::WhileOpen) desktop.impose();
     QCoreApplication::processEvents();
@@ -74,7 +75,7 @@ TEST_P(PracticeWindowLook, keepsItsColoursFontsAndWholeTextsOnAForeignDesktop) {
     expectReadable(&window, shown);
     // The designed backgrounds: white boxes, the navy client area, the
     // frame's own blue.
-    for (QLineEdit* box : window.findChildren<QLineEdit*>()) {
+    for (QWidget* box : textBoxes(&window)) {
         if (!box->isVisibleTo(&window)) continue;
         const QPoint inside = box->mapTo(&window, QPoint(box->width() - 5, box->height() / 2));
         EXPECT_EQ(shown.pixelColor(inside * shown.devicePixelRatio()), QColor(Qt::white))

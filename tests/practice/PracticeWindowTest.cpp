@@ -3,15 +3,22 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPainter>
 #include <QStyle>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QTimer>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <map>
 
 #include <memory>
 #include <vector>
@@ -21,11 +28,13 @@
 #include "FocusFrame.h"
 #include "QtPrinters.h"
 #include "practice/PracticeWindow.h"
+#include "toolkit/SvgPicture.h"
 #include "toolkit/Toolkit.h"
 #include "tutor/genDecls.h"
 
 using namespace daktylo;
 using daktylo::testing::drawsItsFocus;
+using daktylo::toolkit::Overlay;
 
 namespace {
 
@@ -90,7 +99,19 @@ protected:
         return w;
     }
     QWidget* picture() { return child<QWidget>("Picture1"); }
-    QString text(const char* name) { return child<QLineEdit>(name)->text(); }
+    // Text boxes, and the echo's box of its own.
+    QString text(const char* name) { return child<QWidget>(name)->property("text").toString(); }
+    // An arrow or a key marker, drawn by its picture.
+    Overlay* hint(const QString& name) {
+        auto* overlay = window->findChild<Overlay*>(name);
+        EXPECT_NE(overlay, nullptr) << name.toStdString();
+        return overlay;
+    }
+    // Its place in the window's client area.
+    QRect placeInWindow(const QString& name) {
+        Overlay* overlay = hint(name);
+        return overlay->geometry().translated(overlay->picture()->mapTo(window.get(), QPoint()));
+    }
 
     void typeKey(const QString& character) {
         QTest::sendKeyEvent(QTest::Click, picture(), Qt::Key(character.at(0).unicode()),
@@ -110,7 +131,7 @@ protected:
         std::vector<int> shown;
         for (int i = 0; i < count; ++i) {
             const QString name = QStringLiteral("%1_%2").arg(QLatin1String(prefix)).arg(i);
-            if (window->findChild<QWidget*>(name)->isVisibleTo(window.get())) shown.push_back(i);
+            if (hint(name)->isVisible()) shown.push_back(i);
         }
         return shown;
     }
@@ -174,10 +195,8 @@ TEST_F(PracticeWindowTest, controlsOfBothLayouts_placeTextTooltipAfterLoading) {
             auto* w = child<QWidget>(row.name);
             ASSERT_NE(w, nullptr);
             EXPECT_EQ(w->geometry(), greek ? row.greek : row.english);
-            QString shown;
-            if (auto* box = qobject_cast<QLineEdit*>(w)) shown = box->text();
-            if (auto* l = qobject_cast<QLabel*>(w)) shown = l->text();
-            if (auto* b = qobject_cast<QPushButton*>(w)) shown = b->text();
+            // Text boxes, labels and buttons all say what they show.
+            const QString shown = w->property("text").toString();
             if (row.text) {
                 EXPECT_EQ(shown, QString::fromUtf8(row.text));
             }
@@ -194,17 +213,18 @@ TEST_F(PracticeWindowTest, controlsOfBothLayouts_placeTextTooltipAfterLoading) {
         EXPECT_FALSE(child<QTimer>("Timer1")->isActive());
         // Marker 27: the accent key beside "λ" in Greek, Q in English. Marker 28,
         // Greek only, is Q for ";".
-        EXPECT_EQ(child<QWidget>("pliktra_27")->geometry(),
+        EXPECT_EQ(hint("pliktra_27")->geometry(),
                   greek ? QRect(254, 34, 25, 21) : QRect(36, 17, 25, 21));
-        auto* q = window->findChild<QWidget*>(QStringLiteral("pliktra_28"));
+        auto* q = window->findChild<Overlay*>(QStringLiteral("pliktra_28"));
         EXPECT_EQ(q != nullptr, greek);
         if (greek && q) {
             EXPECT_EQ(q->geometry(), QRect(36, 17, 25, 21));
-            EXPECT_EQ(q->parentWidget(), child<QWidget>("Picture1"));
+            EXPECT_EQ(q->picture(), child<QWidget>("Picture1"));
         }
-        EXPECT_EQ(child<QWidget>("pliktra_0")->geometry(), QRect(96, 71, 159, 17));
-        EXPECT_EQ(child<QWidget>("image1_9")->geometry(),
-                  greek ? QRect(291, 99, 36, 71) : QRect(288, 100, 36, 71));
+        EXPECT_EQ(hint("pliktra_0")->geometry(), QRect(96, 71, 159, 17));
+        EXPECT_EQ(hint("pliktra_0")->picture(), child<QWidget>("Picture1"));
+        EXPECT_EQ(placeInWindow("image1_9"), greek ? QRect(291, 99, 36, 71) : QRect(288, 100, 36, 71));
+        EXPECT_EQ(placeInWindow("image1_0"), greek ? QRect(32, 104, 36, 71) : QRect(29, 105, 36, 71));
         window.reset();
     }
 }
@@ -213,22 +233,152 @@ TEST_F(PracticeWindowTest, everythingShownHasAGreekAccessibleName) {
     open(PracticeLayout::Greek);
     EXPECT_EQ(child<QWidget>("keimeno")->accessibleName(), "Κείμενο άσκησης");
     EXPECT_EQ(child<QWidget>("PrecisionTxt")->accessibleName(), "Ακρίβεια");
-    EXPECT_EQ(child<QWidget>("image1_6")->accessibleName(), "Δείκτης δεξιού χεριού");
-    EXPECT_EQ(child<QWidget>("pliktra_27")->accessibleName(), "Πλήκτρο τόνου («;»)");
-    EXPECT_EQ(child<QWidget>("pliktra_28")->accessibleName(), "Πλήκτρο ;");
-    EXPECT_EQ(child<QWidget>("pliktra_1")->accessibleName(), "Πλήκτρο Α");
+    EXPECT_EQ(child<QWidget>("typing")->accessibleName(), "Πληκτρολογημένο κείμενο");
+    EXPECT_EQ(hint("image1_6")->accessibleName(), "Δείκτης δεξιού χεριού");
+    EXPECT_EQ(hint("pliktra_27")->accessibleName(), "Πλήκτρο τόνου («;»)");
+    EXPECT_EQ(hint("pliktra_28")->accessibleName(), "Πλήκτρο ;");
+    EXPECT_EQ(hint("pliktra_1")->accessibleName(), "Πλήκτρο Α");
     // σ and ς share a capital, not a key.
-    EXPECT_EQ(child<QWidget>("pliktra_2")->accessibleName(), "Πλήκτρο Σ");
-    EXPECT_EQ(child<QWidget>("pliktra_18")->accessibleName(), "Πλήκτρο τελικού ς");
-    EXPECT_EQ(child<QWidget>("pliktra_0")->accessibleName(), "Διάστημα");
+    EXPECT_EQ(hint("pliktra_2")->accessibleName(), "Πλήκτρο Σ");
+    EXPECT_EQ(hint("pliktra_18")->accessibleName(), "Πλήκτρο τελικού ς");
+    EXPECT_EQ(hint("pliktra_0")->accessibleName(), "Διάστημα");
     const QList<QWidget*> all = window->findChildren<QWidget*>();
     for (QWidget* w : all) {
-        const bool showsSomething = qobject_cast<QLineEdit*>(w) || w->objectName() == "Picture1" ||
-                                    w->objectName().startsWith("image1") ||
-                                    w->objectName().startsWith("pliktra");
+        const bool showsSomething = qobject_cast<QLineEdit*>(w) || w->objectName() == "typing" ||
+                                    w->objectName() == "Picture1" ||
+                                    w->objectName() == "Image3";
         if (showsSomething && w->objectName() != "HideTxt") {
             EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
         }
+    }
+    const QList<Overlay*> hints = window->findChildren<Overlay*>();
+    EXPECT_EQ(hints.size(), 10 + 29);
+    for (const Overlay* overlay : hints) {
+        EXPECT_FALSE(overlay->accessibleName().isEmpty()) << overlay->objectName().toStdString();
+    }
+}
+
+namespace {
+
+// The keys of a keyboard picture, as its artwork draws them: the outline of
+// every key cap, row by row from the top, each row from the left.
+std::vector<std::vector<QRect>> keysOf(const QString& picture) {
+    QFile file(picture);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << picture.toStdString();
+    QXmlStreamReader svg(&file);
+    std::map<int, std::vector<QRect>> rows;
+    while (svg.readNextStartElement()) {
+        if (svg.name() == QLatin1String("svg")) continue;
+        const QXmlStreamAttributes a = svg.attributes();
+        // A cap's outline: a rounded rectangle stroked half a pixel inside the key.
+        if (svg.name() == QLatin1String("rect") && a.value(QLatin1String("rx")) == QLatin1String("2.5")) {
+            const QRectF outline(a.value(QLatin1String("x")).toDouble(), a.value(QLatin1String("y")).toDouble(),
+                                 a.value(QLatin1String("width")).toDouble(),
+                                 a.value(QLatin1String("height")).toDouble());
+            const QRect key = outline.adjusted(-0.5, -0.5, 0.5, 0.5).toRect();
+            rows[key.y()].push_back(key);
+        }
+        svg.skipCurrentElement();
+    }
+    std::vector<std::vector<QRect>> keys;
+    for (auto& [y, row] : rows) {
+        std::sort(row.begin(), row.end(), [](const QRect& a, const QRect& b) { return a.x() < b.x(); });
+        keys.push_back(row);
+    }
+    return keys;
+}
+
+}  // namespace
+
+TEST_F(PracticeWindowTest, keyboardPicture_aRealKeyboardWithEveryMarkerOverItsKey) {
+    // Row and place in the row of the key under each marker (Tab, Caps Lock,
+    // Shift and Ctrl open the rows): space, A…L, Z…comma, W…P, then the accent
+    // key beside L and Q in Greek, Q in English.
+    const std::vector<QPoint> under = {
+        {4, 3}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}, {2, 7}, {2, 8}, {2, 9},
+        {3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}, {3, 6}, {3, 7}, {3, 8},
+        {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {1, 8}, {1, 9}, {1, 10},
+        {2, 10}, {1, 1}};
+    for (const PracticeLayout layout : {PracticeLayout::Greek, PracticeLayout::English}) {
+        const bool greek = layout == PracticeLayout::Greek;
+        SCOPED_TRACE(greek ? "Greek" : "English");
+        const auto rows = keysOf(greek ? QStringLiteral(":/keyboard-gr.svg")
+                                       : QStringLiteral(":/keyboard-en.svg"));
+        ASSERT_EQ(rows.size(), 5u) << "five straight rows";
+        // One pitch: every key between the first and the last of the four
+        // upper rows has the same width, one pitch after the one before.
+        const int width = rows[1][1].width();
+        const int pitch = rows[1][2].x() - rows[1][1].x();
+        for (std::size_t r = 0; r < 4; ++r) {
+            ASSERT_GE(rows[r].size(), 12u);
+            for (std::size_t k = 1; k + 1 < rows[r].size(); ++k) {
+                EXPECT_EQ(rows[r][k].size(), QSize(width, rows[0][0].height())) << r << "," << k;
+                EXPECT_EQ(rows[r][k].x() - rows[r][k - 1].right() - 1, pitch - width) << r << "," << k;
+            }
+            EXPECT_EQ(rows[r].front().x(), rows[0].front().x()) << "rows begin together";
+            EXPECT_EQ(rows[r].back().right(), rows[0].back().right()) << "and end together";
+        }
+        // The usual offsets: Tab 1.5, Caps Lock 1.75 and Shift 2.25 keys wide,
+        // to the pixel.
+        const int left = rows[0].front().x();
+        EXPECT_NEAR(rows[1][1].x() - left, 1.5 * pitch, 0.5);
+        EXPECT_NEAR(rows[2][1].x() - left, 1.75 * pitch, 0.5);
+        EXPECT_NEAR(rows[3][1].x() - left, 2.25 * pitch, 0.5);
+
+        open(layout);
+        QWidget* keyboard = picture();
+        const auto shot = [&] {
+            QImage image(keyboard->size() * 2, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(2);
+            keyboard->render(&image);
+            return image;
+        };
+        const QImage bare = shot();
+        for (int i = 0; i < markerCount(); ++i) {
+            SCOPED_TRACE(i);
+            const QPoint at = under[static_cast<std::size_t>(i) + (!greek && i == 27 ? 1 : 0)];
+            const QRect key = rows[static_cast<std::size_t>(at.x())][static_cast<std::size_t>(at.y())];
+            Overlay* marker = hint(QStringLiteral("pliktra_%1").arg(i));
+            // The marker's cap is its key's, one pixel larger all round.
+            EXPECT_EQ(marker->drawnRect(), key.adjusted(-1, -1, 1, 1));
+            EXPECT_LE(marker->drawnRect().united(marker->geometry()).width() -
+                          marker->geometry().width(), 5)
+                << "it lies over the place it stands for, within a few pixels";
+            // Its picture is opaque over the whole key, corners aside.
+            QImage alone(marker->drawnRect().size() * 2, QImage::Format_ARGB32_Premultiplied);
+            alone.setDevicePixelRatio(2);
+            alone.fill(Qt::transparent);
+            QPainter painter(&alone);
+            QSvgRenderer(marker->resource()).render(&painter, QRectF(QPoint(), marker->drawnRect().size()));
+            painter.end();
+            const QRect inside = key.translated(-marker->drawnRect().topLeft());
+            const QList<QPoint> corners = {inside.topLeft(), inside.topRight(), inside.bottomLeft(),
+                                           inside.bottomRight()};
+            int open = 0;
+            for (int y = 0; y < alone.height(); ++y) {
+                for (int x = 0; x < alone.width(); ++x) {
+                    const QPoint p(x / 2, y / 2);
+                    if (inside.contains(p) && !corners.contains(p) && qAlpha(alone.pixel(x, y)) < 255) ++open;
+                }
+            }
+            EXPECT_EQ(open, 0) << "pixels through which the key shows";
+            // Shown, the window draws it there and nowhere else.
+            marker->setVisible(true);
+            const QImage marked = shot();
+            marker->setVisible(false);
+            int changedOnKey = 0, beyond = 0;
+            for (int y = 0; y < bare.height(); ++y) {
+                for (int x = 0; x < bare.width(); ++x) {
+                    const bool changed = bare.pixel(x, y) != marked.pixel(x, y);
+                    const QPoint p(x / 2, y / 2);
+                    if (changed && key.contains(p)) ++changedOnKey;
+                    if (changed && !marker->drawnRect().contains(p)) ++beyond;
+                }
+            }
+            EXPECT_GT(changedOnKey, key.width() * key.height() * 4 * 3 / 4);
+            EXPECT_EQ(beyond, 0);
+        }
+        window.reset();
     }
 }
 

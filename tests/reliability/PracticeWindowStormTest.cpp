@@ -96,7 +96,8 @@ public:
     T* child(const char* name) {
         return window->findChild<T*>(QString::fromLatin1(name));
     }
-    QString text(const char* name) { return child<QLineEdit>(name)->text(); }
+    // Text boxes, and the echo's box of its own.
+    QString text(const char* name) { return child<QWidget>(name)->property("text").toString(); }
     const PracticeEngine& engine() { return window->engine(); }
 
     // A key press and release for the window, queued: it reaches whatever

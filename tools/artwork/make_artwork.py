@@ -4,11 +4,12 @@
 
     python3 tools/artwork/make_artwork.py
 
-The practice window puts the key markers and the finger arrows at fixed
-pixel positions over the keyboard and the hands.  The pictures are drawn
-around those positions, so the tables below (marker boxes, fingertips) are
-the one place that ties the artwork to the window layout: change them
-together with the window, then run this script again.
+The practice window puts the finger arrows at fixed pixel positions over
+the hands, so the hands are drawn around those positions (the fingertips
+below).  The keyboard is a regular keyboard (the grid below), and each key
+marker is drawn in the keyboard's own coordinates: its viewBox starts where
+its key lies, and the window draws it there.  Change these tables together
+with the window, then run this script again.
 
 The output is read by QSvgRenderer (SVG Tiny 1.2): only presentation
 attributes, gradients, basic shapes, paths, opacity, transforms and plain
@@ -40,11 +41,14 @@ def esc(text):
     return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
 
 
-def document(width, height, body, defs=""):
+def document(width, height, body, defs="", origin=(0, 0)):
+    """An SVG picture of width x height; `origin` is where its viewBox starts
+    (a key marker is drawn in the keyboard's coordinates)."""
     head = (
         '<?xml version="1.0" encoding="UTF-8"?>\n'
         f'<svg xmlns="http://www.w3.org/2000/svg" version="1.2" baseProfile="tiny" '
-        f'width="{width}" height="{height}" viewBox="0 0 {width} {height}">\n'
+        f'width="{width}" height="{height}" '
+        f'viewBox="{num(origin[0])} {num(origin[1])} {width} {height}">\n'
     )
     if defs:
         head += f"<defs>\n{defs}</defs>\n"
@@ -79,9 +83,64 @@ def write(name, text):
 
 # --------------------------------------------------------------- keyboard
 
+# The keyboard is drawn as a PC keyboard is built: one key pitch in every
+# row, straight rows, and the rows offset by the widths of Tab (1.5 keys),
+# Caps Lock (1.75) and Shift (2.25), rounded to whole pixels so that every
+# edge is sharp at 100 % and 200 %.  Every row spans the same width; the
+# keys at its right end (Backspace, \, Enter, Shift, Ctrl) take what is
+# left, a few pixels short of their usual widths, so that the block fits
+# the 350 x 90 picture.
+PITCH = 23                      # from one key to the next, in every row
+GAP = 2                         # between two keys
+KEY_HEIGHT = 15
+ROW_TOPS = (1, 19, 37, 55, 73)  # digit row to the row of the space bar
+LEFT, RIGHT = 5, 346            # where every row's first key begins and last key ends, gap included
+
+# Each row: (key, width in pixels) from the left, keys named by their US
+# legends; the last key of a row takes the rest (None).  The bottom row has
+# the 7-key space bar of keyboards with 1.5-key Ctrl and Alt.
+ROWS = (
+    [("`", PITCH)] + [(k, PITCH) for k in "1234567890-="] + [("backspace", None)],
+    [("tab", 34)] + [(k, PITCH) for k in "qwertyuiop[]"] + [("\\", None)],
+    [("caps", 40)] + [(k, PITCH) for k in "asdfghjkl;'"] + [("enter", None)],
+    [("lshift", 52)] + [(k, PITCH) for k in "zxcvbnm,./"] + [("rshift", None)],
+    [("lctrl", 35), ("lwin", PITCH), ("alt", 34), (" ", 7 * PITCH), ("altgr", 34),
+     ("menu", PITCH), ("rctrl", None)],
+)
+
+# Legends of the keys that are the same on both keyboards, and their font size.
+PLAIN_LEGENDS = {
+    "`": ("`", 9), "-": ("-", 9), "=": ("=", 9), "backspace": ("\u27f5", 10),
+    "tab": ("Tab \u21e5", 6.5), "[": ("[", 9), "]": ("]", 9), "\\": ("\\", 9),
+    "caps": ("Caps", 6.5), "'": ("'", 9), "enter": ("Enter \u21b5", 6.5),
+    "lshift": ("Shift \u21e7", 6.5), ".": (".", 10), "/": ("/", 9),
+    "rshift": ("Shift \u21e7", 6.5), "lctrl": ("Ctrl", 6.5), "lwin": ("", 6.5),
+    "alt": ("Alt", 6.5), "altgr": ("AltGr", 6.5), "menu": ("", 6.5), "rctrl": ("Ctrl", 6.5),
+    " ": ("", 6.5),
+}
+PLAIN_LEGENDS.update({d: (d, 9) for d in "1234567890"})
+
+
+def key_rects():
+    """The rectangle (x, y, width, height) of every key, by its US legend."""
+    rects = {}
+    for top, row in zip(ROW_TOPS, ROWS):
+        x = LEFT
+        for key, width in row:
+            width = RIGHT - x if width is None else width
+            rects[key] = (x + GAP // 2, top, width - GAP, KEY_HEIGHT)
+            x += width
+    return rects
+
+
+KEYS = key_rects()
+
 # Key marker boxes (x, y, width, height) inside the keyboard picture, by
-# marker number.  The window places marker i there; the keyboard picture
-# draws the key of marker i centred in the same box.
+# marker number, as the practice window lays them out: the place each marker
+# stands for (screen readers, tests).  The boxes are uneven; the grid above
+# is the regular keyboard that fits them best, and every marker is drawn on
+# its key of the grid (see cap_rect).  main() prints how far the drawn caps
+# reach outside their boxes.
 MARKER_BOXES = {
     "gr": [
         (96, 71, 159, 17),
@@ -122,36 +181,20 @@ PHYSICAL = {
 GREEK_LEGENDS = dict(zip("qwertyuiopasdfghjklzxcvbnm",
                          ";ςερτυθιοπασδφγηξκλζχψωβνμ"))
 
-def key_rect(box):
-    """The key cap drawn under a marker box: same centre, a little smaller.
 
-    Widths and heights are chosen with the parity of the box so that the
-    cap's edges fall on whole pixels at 100 %.
-    """
-    x, y, w, h = box
-    if w > 60:  # the space bar: one pixel inside its box above and below
-        kw, kh = w - 4, h - 2
-    else:
-        kw = 21 if w % 2 else 20
-        kh = h - 6
-    cx, cy = x + w / 2, y + h / 2
-    return (cx - kw / 2, cy - kh / 2, kw, kh)
+def cap_rect(key):
+    """The dark cap of a key marker: one pixel larger all round than its key."""
+    x, y, w, h = KEYS[key]
+    return (x - 1, y - 1, w + 2, h + 2)
 
 
-def physical_boxes():
-    """Box of every marked physical key, for both keyboards.
-
-    A key that carries a marker only in the other language (Q in Greek, the
-    accent key in English) takes its box from that language.
-    """
-    boxes = {}
-    for lang in ("gr", "en"):
-        per_key = dict(zip(PHYSICAL[lang], MARKER_BOXES[lang]))
-        other = "en" if lang == "gr" else "gr"
-        for key, box in zip(PHYSICAL[other], MARKER_BOXES[other]):
-            per_key.setdefault(key, box)
-        boxes[lang] = per_key
-    return boxes
+def outside(rect, box):
+    """How many pixels of `rect` lie beyond `box`, on the worse axis."""
+    x, y, w, h = rect
+    bx, by, bw, bh = box
+    across = max(bx - x, 0) + max(x + w - bx - bw, 0)
+    down = max(by - y, 0) + max(y + h - by - bh, 0)
+    return max(across, down)
 
 
 # Light keys of the keyboard picture; dark keys of the markers.
@@ -211,62 +254,12 @@ def tonos(rect, ink):
             f'stroke-linejoin="round"/>\n')
 
 
-def plain_keys():
-    """The keys that carry no marker, the same on both keyboards.
-
-    They fill the rows around the marked keys as on a PC keyboard, level
-    with the marked keys next to them.
-    """
-    keys = []  # (rect, legend, font size)
-    # Digit row: each digit sits half a key to the left of the key below it
-    # (Q W E ... P, then [ and ] one key pitch apart).
-    boxes = physical_boxes()["en"]
-    upper = [boxes[k][0] + boxes[k][2] / 2 for k in "qwertyuiop"]
-    upper += [upper[-1] + 23, upper[-1] + 46]
-    centres = [upper[0] - 11.5] + [(a + b) / 2 for a, b in zip(upper, upper[1:])]
-    digit_rects = [(math.floor(c) - 10, 1, 21, 14) for c in centres]  # whole-pixel edges
-    keys += [(rect, d, 9) for rect, d in zip(digit_rects, "1234567890-=")]
-    first, last = digit_rects[0], digit_rects[-1]
-    keys.append(((2, 1, first[0] - 4, 14), "`", 9))
-    backspace_x = last[0] + last[2] + 2
-    keys.append(((backspace_x, 1, 348 - backspace_x, 14), "\u27f5", 10))
-    keys.append(((2, 20, 35, 15), "Tab \u21e5", 6.5))
-    keys.append(((267, 18, 21, 15), "[", 9))
-    keys.append(((290, 18, 21, 15), "]", 9))
-    keys.append(((313, 18, 35, 15), "\\", 9))
-    keys.append(((2, 37, 42, 15), "Caps", 6.5))
-    keys.append(((279, 37, 21, 15), "'", 9))
-    keys.append(((302, 37, 46, 15), "Enter \u21b5", 6.5))
-    keys.append(((2, 54, 58, 14), "Shift \u21e7", 6.5))
-    keys.append(((245, 53, 21, 14), ".", 10))
-    keys.append(((268, 53, 21, 14), "/", 9))
-    keys.append(((291, 53, 57, 14), "Shift \u21e7", 6.5))
-    # Bottom row around the space bar.
-    for x, w, legend in ((2, 29, "Ctrl"), (33, 26, ""), (61, 35, "Alt"),
-                         (255, 27, "AltGr"), (284, 20, ""), (306, 20, ""), (328, 20, "Ctrl")):
-        keys.append(((x, 72, w, 15), legend, 6.5))
-    return keys
-
-
 def keyboard(lang):
-    boxes = physical_boxes()[lang]
     defs = key_defs("light", "k") + key_defs("white", "w")
     defs += linear("case", [(0, "#c5cad1"), (1, "#adb4bd")])
     body = ('<rect x="0.5" y="0.5" width="349" height="89" rx="4" fill="url(#case)" '
             'stroke="#9aa2ad" stroke-width="1"/>\n')
-    for rect, legend, size in plain_keys():
-        body += key_cap(rect, "light", "k")
-        if legend:
-            body += legend_text(rect, legend, "light", size)
-    for key, box in boxes.items():
-        rect = key_rect(box)
-        if key == " ":
-            body += key_cap(rect, "light", "k")
-            continue
-        if lang == "gr":
-            legend = GREEK_LEGENDS.get(key, key)
-        else:
-            legend = key.upper()
+    for key, rect in KEYS.items():
         if lang == "gr" and key == ";":
             # Every accented vowel starts on this key, so it stands out as
             # the one white cap among the grey ones.
@@ -275,17 +268,21 @@ def keyboard(lang):
             body += tonos(rect, KEY_STYLES["white"]["ink"])
             continue
         body += key_cap(rect, "light", "k")
-        body += legend_text(rect, legend, "light", 10)
+        if key in PLAIN_LEGENDS:
+            legend, size = PLAIN_LEGENDS[key]
+        else:  # a letter, or ";" and "," among them
+            legend, size = (GREEK_LEGENDS.get(key, key) if lang == "gr" else key.upper()), 10
+        if legend:
+            body += legend_text(rect, legend, "light", size)
     return document(350, 90, body, defs)
 
 
 def marker(lang, index):
-    """Key marker i: a dark cap one pixel larger all round than the key below it."""
-    box = MARKER_BOXES[lang][index]
-    bx, by, bw, bh = box
-    kx, ky, kw, kh = key_rect(box)
-    rect = (kx - bx - 1, ky - by - 1, kw + 2, kh + 2)
-    width, height = (bw + 1, bh + 1) if index == 0 else (bw, bh)
+    """Key marker i: a dark cap over its key, in the keyboard picture's own
+    coordinates (the viewBox starts where the cap lies), so that the window
+    draws it exactly there."""
+    x, y, w, h = cap_rect(PHYSICAL[lang][index])
+    rect = (x, y, w, h)
     body = key_cap(rect, "dark", "m")
     legend = KEY_ORDER[lang][index]
     if legend == ACCENT_KEY:
@@ -296,7 +293,7 @@ def marker(lang, index):
         if lang == "en":
             legend = legend.upper()
         body += legend_text(rect, legend, "dark", 10.5, bold=True)
-    return document(width, height, body, key_defs("dark", "m"))
+    return document(w, h, body, key_defs("dark", "m"), origin=(x, y))
 
 
 # ------------------------------------------------------------------ hands
@@ -774,6 +771,10 @@ def main():
         write(f"keyboard-{lang}.svg", keyboard(lang))
         for i in range(len(KEY_ORDER[lang])):
             write(f"markers/{lang}-{i:02d}.svg", marker(lang, i))
+        beyond = [(outside(cap_rect(key), box), i)
+                  for i, (key, box) in enumerate(zip(PHYSICAL[lang], MARKER_BOXES[lang]))]
+        print(f"{lang}: key markers reach at most {max(beyond)[0]} px beyond their boxes "
+              f"(marker {max(beyond)[1]})")
     write("hands.svg", hands())
     write("arrow.svg", arrow())
     write("flag-gr.svg", flag_greece())

@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "toolkit/TextBoxFrame.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHash>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleOptionFrame>
+
+#include <array>
+#include <cmath>
+#include <iterator>
+
+namespace daktylo::toolkit {
+
+namespace {
+
+const char* const kBackdrop = "daktyloBackdrop";
+
+// Everything the style's drawing of the frame depends on.
+struct FrameKey {
+    const QStyle* style;
+    QSize pixels;
+    int phaseX, phaseY;  // where the box's corner falls within a device pixel, in 1/64
+    int ratio;           // pixel ratio, in 1/64
+    int state, direction, lineWidth, midLineWidth, features;
+    QRgb backdrop;
+    std::array<QRgb, 12> colours;
+
+    friend bool operator==(const FrameKey& a, const FrameKey& b) {
+        return a.style == b.style && a.pixels == b.pixels && a.phaseX == b.phaseX &&
+               a.phaseY == b.phaseY && a.ratio == b.ratio && a.state == b.state &&
+               a.direction == b.direction && a.lineWidth == b.lineWidth &&
+               a.midLineWidth == b.midLineWidth && a.features == b.features &&
+               a.backdrop == b.backdrop && a.colours == b.colours;
+    }
+    friend size_t qHash(const FrameKey& k, size_t seed = 0) {
+        seed = qHashMulti(seed, k.style, k.pixels.width(), k.pixels.height(), k.phaseX, k.phaseY,
+                          k.ratio, k.state, k.direction, k.lineWidth, k.features, k.backdrop);
+        return qHashRange(k.colours.begin(), k.colours.end(), seed);
+    }
+};
+
+constexpr QPalette::ColorRole kRoles[] = {
+    QPalette::Window, QPalette::WindowText, QPalette::Base,  QPalette::Text,
+    QPalette::Button, QPalette::ButtonText, QPalette::Light, QPalette::Midlight,
+    QPalette::Dark,   QPalette::Mid,        QPalette::Shadow, QPalette::Highlight,
+};
+static_assert(std::size(kRoles) == std::tuple_size_v<decltype(FrameKey::colours)>);
+
+int sixtyFourths(qreal value) { return qRound(value * 64); }
+
+// Draws a text box frame from the proxy's base style, from a picture.
+class FrameFromPicture final : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == PE_PanelLineEdit && widget) {
+            const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+            const QColor backdrop = widget->property(kBackdrop).value<QColor>();
+            if (frame && backdrop.isValid()) {
+                drawTextBoxFrame(baseStyle(), *frame, painter, widget, backdrop);
+                return;
+            }
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
+
+// A style sheet takes the flag back whenever it polishes a box (one inside
+// a style-sheeted frame, say): it is set again at the next event, which
+// comes before the next repaint.
+class KeepsOpaque final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = static_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Polish && !box->testAttribute(Qt::WA_OpaquePaintEvent) &&
+            box->property(kBackdrop).value<QColor>().alpha() == 255) {
+            box->setAttribute(Qt::WA_OpaquePaintEvent);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+void drawTextBoxFrame(const QStyle* style, const QStyleOptionFrame& option, QPainter* painter,
+                      const QWidget* box, const QColor& backdrop) {
+    // Device pixels per pixel of the layout: the screen's pixel ratio, or
+    // the scale a widget is rendered at.
+    const QTransform& toDevice = painter->deviceTransform();
+    const qreal ratio = toDevice.m11();
+    // A rotated, sheared or mirrored painter: the style draws as always.
+    if (toDevice.type() > QTransform::TxScale || ratio <= 0 || !qFuzzyCompare(ratio, toDevice.m22())) {
+        painter->fillRect(option.rect, backdrop);
+        style->drawPrimitive(QStyle::PE_PanelLineEdit, &option, painter, box);
+        return;
+    }
+    // At 150 % a box can begin in the middle of a device pixel; the picture
+    // is drawn with the same offset, so that its edges are antialiased as
+    // the style's own drawing would be.
+    const QPointF corner = toDevice.map(QPointF(option.rect.topLeft()));
+    const QPointF phase(corner.x() - std::floor(corner.x()), corner.y() - std::floor(corner.y()));
+    const QSize pixels(qCeil(option.rect.width() * ratio + phase.x()),
+                       qCeil(option.rect.height() * ratio + phase.y()));
+
+    FrameKey key{style,
+                 pixels,
+                 sixtyFourths(phase.x()),
+                 sixtyFourths(phase.y()),
+                 sixtyFourths(ratio),
+                 int(option.state),
+                 int(option.direction),
+                 option.lineWidth,
+                 option.midLineWidth,
+                 int(option.features),
+                 backdrop.rgba(),
+                 {}};
+    const QPalette::ColorGroup group = option.palette.currentColorGroup();
+    for (std::size_t i = 0; i < std::size(kRoles); ++i) {
+        key.colours[i] = option.palette.color(group, kRoles[i]).rgba();
+    }
+
+    // A few sizes and states per window; a desktop that keeps changing its
+    // palette cannot make the pictures pile up.
+    static QHash<FrameKey, QPixmap> pictures;
+    static const bool freedWithTheApplication =
+        (qAddPostRoutine([] { pictures.clear(); }), true);
+    Q_UNUSED(freedWithTheApplication);
+    auto found = pictures.constFind(key);
+    if (found == pictures.constEnd()) {
+        if (pictures.size() > 256) pictures.clear();
+        QPixmap picture(pixels);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(backdrop);
+        QPainter onPicture(&picture);
+        onPicture.translate(phase / ratio);
+        QStyleOptionFrame atOrigin(option);
+        atOrigin.rect.moveTo(0, 0);
+        style->drawPrimitive(QStyle::PE_PanelLineEdit, &atOrigin, &onPicture, box);
+        onPicture.end();
+        found = pictures.insert(key, picture);
+    }
+    painter->drawPixmap(QPointF(option.rect.topLeft()) - phase / ratio, *found);
+}
+
+void frameFromPicture(QLineEdit* box, const QColor& backdrop) {
+    static FrameFromPicture* style = [] {
+        auto* proxy = new FrameFromPicture;
+        proxy->setParent(qApp);
+        return proxy;
+    }();
+    box->setProperty(kBackdrop, backdrop);
+    box->setStyle(style);
+    box->setAttribute(Qt::WA_OpaquePaintEvent, backdrop.alpha() == 255);
+    box->installEventFilter(new KeepsOpaque(box));
+}
+
+}  // namespace daktylo::toolkit

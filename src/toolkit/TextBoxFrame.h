@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The frame and white field of a text box, drawn from a picture. Qt's styles
+// draw them with antialiased curves at every repaint: in the practice
+// window that took half of the work of a key, for boxes that change at every
+// key and look the same every time.
+#pragma once
+
+#include <QColor>
+
+class QLineEdit;
+class QPainter;
+class QStyle;
+class QStyleOptionFrame;
+class QWidget;
+
+namespace daktylo::toolkit {
+
+// The box draws its frame from a picture, rendered by its style once per
+// size, state, colours and pixel ratio on `backdrop`, the colour the box
+// stands on. The box then covers its whole rectangle: when its text changes,
+// nothing behind it is repainted. The pixels are those the style draws.
+void frameFromPicture(QLineEdit* box, const QColor& backdrop);
+
+// Draws the frame of a text box (the style's PE_PanelLineEdit for `option`)
+// on `backdrop` from such a picture, for a box of our own.
+void drawTextBoxFrame(const QStyle* style, const QStyleOptionFrame& option, QPainter* painter,
+                      const QWidget* box, const QColor& backdrop);
+
+}  // namespace daktylo::toolkit
