@@ -134,8 +134,7 @@ def shoot_all(desktop, args, look, scale, greek_first, english_first):
     camera = Camera(desktop, args.out, f"{look}-{round(scale * 100)}")
     desktop.layout("gr")
     desktop.xdotool("mousemove", "0", "0")  # off the buttons the last run clicked
-    # The look's variables come on top of the desktop's own (DISPLAY and the rest).
-    tutor = Tutor(desktop, args.daktylo, env=dict(desktop.env, **env), scale=scale)
+    tutor = Tutor(desktop, args.daktylo, env=env, scale=scale)
     try:
         main = tutor.wait_for(MAIN_TITLE)
         place = settled(desktop, main[0])
