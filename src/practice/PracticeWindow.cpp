@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "toolkit/ArtworkIcon.h"
 #include "toolkit/FocusedButton.h"
 #include "toolkit/Look.h"
 #include "toolkit/SvgPicture.h"
@@ -139,12 +140,12 @@ QString keyName(const TutorState& state, int marker) {
 }
 
 // One icon for every opening: the window system takes it at four sizes,
-// which are rendered once.
+// which come rendered from the build.
 QIcon* g_practiceIcon = nullptr;
 
 const QIcon& practiceIcon() {
     if (!g_practiceIcon) {
-        g_practiceIcon = new QIcon(QStringLiteral(":/icon-practice.svg"));
+        g_practiceIcon = new QIcon(toolkit::artworkIcon(QStringLiteral("icon-practice")));
         qAddPostRoutine([] {
             delete g_practiceIcon;
             g_practiceIcon = nullptr;
@@ -223,6 +224,34 @@ PracticeWindow::PracticeWindow(PracticeLayout layout, TutorState& state, QWidget
 }
 
 PracticeWindow::~PracticeWindow() = default;
+
+void PracticeWindow::prepare(PracticeLayout layout, qreal ratio) {
+    // Rendering the pictures, finding the fonts and rasterising the glyphs
+    // were most of the work of a first opening. (Drawing a whole window
+    // offscreen would do it too, but kept more than twice the memory.)
+    const bool greek = layout == PracticeLayout::Greek;
+    for (const QString& picture :
+         {QStringLiteral(":/hands.svg"), QStringLiteral(":/arrow.svg"), QStringLiteral(":/flag-gr.svg"),
+          greek ? QStringLiteral(":/keyboard-gr.svg") : QStringLiteral(":/keyboard-en.svg")}) {
+        toolkit::prerender(picture, ratio);
+    }
+    for (int i = 0; i < (greek ? kMarkerCount : kMarkerCount - 1); ++i) {
+        toolkit::prerender(markerPicture(layout, i), ratio);
+    }
+    // Every text in its font; an exercise may hold any letter.
+    const QString letters = QStringLiteral(
+        "ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩΆΈΉΊΌΎΏαβγδεζηθικλμνξοπρστυφχψωςάέήίόύώϊϋΐΰ"
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .,;:!?'«»-");
+    toolkit::drawTextAhead(toolkit::legacyFont(QStringLiteral("Arial"), 12, true), letters, ratio);
+    toolkit::drawTextAhead(toolkit::legacyFont(QStringLiteral("MS Sans Serif"), 12, true),
+                           QStringLiteral("0123456789"), ratio);
+    toolkit::drawTextAhead(toolkit::legacyFont(QStringLiteral("MS Sans Serif"), 9.75, true),
+                           QStringLiteral("<>"), ratio);
+    toolkit::drawTextAhead(toolkit::dialogFont(),
+                           QStringLiteral("Μετρήσεις Χρόνος Ακρίβεια Πλήκτρα / Λεπτό Στόχος "
+                                          "Κεφάλαιο από Άσκηση Έναρξη Τέλος 0123456789 "),
+                           ratio);
+}
 
 void PracticeWindow::buildControls() {
     const PracticeLayout l = m_layout;

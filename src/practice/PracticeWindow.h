@@ -39,6 +39,11 @@ public:
     PracticeWindow(PracticeLayout layout, TutorState& state, QWidget* parent = nullptr);
     ~PracticeWindow() override;
 
+    // Renders the pictures of a window of `layout` at `ratio` device pixels
+    // per pixel, and loads its fonts and glyphs, while nothing else is
+    // asked of the program: opening it then waits for none of that.
+    static void prepare(PracticeLayout layout, qreal ratio);
+
     PracticeLayout layout() const { return m_layout; }
     const PracticeEngine& engine() const { return *m_engine; }
 

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QWindow>
 
 #include "practice/PracticeWindow.h"
 #include "shell/LessonProblem.h"
@@ -251,7 +252,39 @@ void frmmain::startPractice() {
                              state);
 }
 
-void frmmain::openSettings() { runChild<frmSetup>(); }
+void frmmain::openSettings() {
+    runChild<frmSetup>();
+    // The language may have changed, and with it the keyboard.
+    preparePracticeLater();
+}
+
+void frmmain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!m_practicePrepared && windowHandle()) windowHandle()->installEventFilter(this);
+}
+
+bool frmmain::eventFilter(QObject* watched, QEvent* event) {
+    // The window is drawn while its first exposure is handled.
+    if (event->type() == QEvent::Expose && watched == windowHandle() && !m_practicePrepared &&
+        windowHandle()->isExposed()) {
+        m_practicePrepared = true;
+        windowHandle()->removeEventFilter(this);
+        preparePracticeLater();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmmain::preparePracticeLater() {
+    // Queued: the frame being drawn reaches the screen first.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            PracticeWindow::prepare(
+                tutor().language == 1 ? PracticeLayout::Greek : PracticeLayout::English,
+                devicePixelRatioF());
+        },
+        Qt::QueuedConnection);
+}
 
 void frmmain::openAbout() { runChild<frmAbout>(); }
 

@@ -38,6 +38,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
@@ -49,12 +51,16 @@ private:
     void openSettings();
     void openAbout();
     void exitProgram();
+    // Once the window is drawn: gets the practice window of the chosen
+    // language ready, so that it opens at once.
+    void preparePracticeLater();
     // Hides this window while `child` runs modally, then comes back where it was.
     template <typename Child, typename... Args>
     void runChild(Args&&... args);
 
     QEventLoop* m_loop = nullptr;
     bool m_ended = false;
+    bool m_practicePrepared = false;
 
     QToolBar* Toolbar1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;

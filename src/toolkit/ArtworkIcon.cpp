@@ -7,12 +7,12 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
-#include <QResource>
 #include <QStyle>
 #include <QStyleOption>
 
-#include <cstring>
 #include <utility>
+
+#include "toolkit/RenderedArtwork.h"
 
 namespace daktylo::toolkit {
 
@@ -68,13 +68,8 @@ public:
 private:
     // The picture rendered at build time at this side, if there is one.
     QImage renderedPicture(int side) const {
-        const QResource resource(QStringLiteral(":/rendered/%1-%2.argb").arg(m_name).arg(side));
-        if (!resource.isValid()) return {};
-        const QByteArray pixels = resource.uncompressedData();
-        QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
-        if (pixels.size() != picture.sizeInBytes()) return {};
-        std::memcpy(picture.bits(), pixels.constData(), pixels.size());
-        return picture;
+        return loadRendered(QStringLiteral(":/rendered/%1-%2.argb").arg(m_name).arg(side),
+                            QSize(side, side));
     }
 
     QString m_name;

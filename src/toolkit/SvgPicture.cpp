@@ -9,10 +9,12 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <utility>
+
+#include "toolkit/RenderedArtwork.h"
 
 namespace daktylo::toolkit {
 
@@ -20,7 +22,8 @@ namespace {
 
 // Every picture is rendered once per size and pixel ratio and kept for the
 // run: a handful of pictures, a few hundred kilobytes. (Qt's pixmap cache
-// may drop them, and rendering the keyboard again costs milliseconds.)
+// may drop them, and rendering the keyboard again costs milliseconds.) At
+// its own size at 100 % and 200 %, a picture comes ready from the build.
 QPixmap renderedPicture(const QString& resource, QSize size, qreal ratio) {
     static QHash<QString, QPixmap> rendered;
     // Pixmaps outliving the application would be freed without it.
@@ -33,13 +36,15 @@ QPixmap renderedPicture(const QString& resource, QSize size, qreal ratio) {
                             .arg(ratio);
     const auto known = rendered.constFind(key);
     if (known != rendered.constEnd()) return *known;
-    QPixmap pixmap(size * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(resource);
-    QPainter painter(&pixmap);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    painter.end();
+    QImage picture;
+    for (const int built : kRenderedRatios) {
+        if (ratio == built && size == naturalSizeOf(resource)) {
+            picture = loadRendered(renderedPictureName(resource, built), size * built);
+            picture.setDevicePixelRatio(built);
+        }
+    }
+    if (picture.isNull()) picture = renderSvg(resource, size, ratio);
+    const QPixmap pixmap = QPixmap::fromImage(std::move(picture));
     rendered.insert(key, pixmap);
     return pixmap;
 }

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
@@ -210,6 +211,20 @@ void drawTextsAhead(QWidget* window) {
         scratch.fill(Qt::black);
         label->render(&scratch, QPoint(), QRegion(), QWidget::RenderFlags());
     }
+}
+
+void drawTextAhead(const QFont& font, const QString& text, qreal ratio) {
+    const QFontMetrics metrics(font);
+    const QSize size(metrics.horizontalAdvance(text) + 2, metrics.height() + 2);
+    // The format of a window's backing store, so that the glyphs cached are
+    // those that the window draws.
+    QImage scratch(size * ratio, QImage::Format_RGB32);
+    scratch.setDevicePixelRatio(ratio);
+    scratch.fill(Qt::black);
+    QPainter painter(&scratch);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
 WindowPlace placeOf(QWidget* window) {

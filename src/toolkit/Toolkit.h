@@ -48,6 +48,9 @@ void centreOnScreen(QWidget* window);
 // once instead of standing empty while they are: for the main window that
 // is most of its first frame.
 void drawTextsAhead(QWidget* window);
+// The same for `text` in `font` at `ratio` device pixels per pixel, for a
+// window that does not exist yet.
+void drawTextAhead(const QFont& font, const QString& text, qreal ratio);
 
 // Where a top-level window stands on the screen, to bring it back to exactly
 // that place after hiding it. The window system's own pixels are kept too
