@@ -423,7 +423,9 @@ LoadOutcome readLessonFile(TutorState& state, const std::string& path, LessonRep
     // once to settle it, once to read the lines. When its first piece holds
     // the whole file or already settles the format, as for every course in
     // code page 1253, the lines are read on from that piece instead.
-    constexpr std::size_t kPiece = 64 * 1024;
+    // Large pieces: each costs a system call and the decoding of the cells
+    // its lines stored, yet one still fits in the processor's cache.
+    constexpr std::size_t kPiece = 256 * 1024;
     const auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
     // A read that returns nothing is only needed to find the end of a file
     // whose size was not known: a file that grows meanwhile is read as it was.
