@@ -107,6 +107,11 @@ long LessonReader::charactersOf(std::string_view bytes) const {
 }
 
 void LessonReader::feed(std::string_view bytes) {
+    feedLines(bytes);
+    storePending();
+}
+
+void LessonReader::feedLines(std::string_view bytes) {
     if (m_done) return;
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
@@ -145,7 +150,7 @@ void LessonReader::feed(std::string_view bytes) {
             // The tutor's own reading of a usual line, kept in registers.
             ++m_lineNumber;
             if (lessonLineVerdict(fields, m_exerciseCounter) == LineVerdict::Accepted) {
-                storeText(m_state.lessonText[fields.chapter][m_exerciseCounter], fields.text);
+                storeLater(fields.chapter, m_exerciseCounter, fields.text);
                 takeLessonLine(m_state, fields.chapter, m_exerciseCounter);
                 m_lastAcceptedLine = m_lineNumber;
                 m_done = stopped();
@@ -187,6 +192,7 @@ void LessonReader::takePart(std::string_view part) {
 
 void LessonReader::endCarriedLine() {
     handleLine(m_line, m_lineBytes, m_lineCharacters, m_report ? m_lineFeeds : -1);
+    storePending();
     m_line.clear();
     m_lineBytes = 0;
     m_lineCharacters = 0;
@@ -202,6 +208,25 @@ void LessonReader::storeText(std::u16string& cell, std::string_view text) {
     } else {
         decodeCp1253(text, cell.data());
     }
+}
+
+void LessonReader::storeLater(int chapter, int exercise, std::string_view text) {
+    const int cell = chapter * (kLastExercise + 1) + exercise;
+    if (!m_isPending[cell]) {
+        m_isPending[cell] = true;
+        m_pendingCells[m_pendingCount++] = static_cast<std::int16_t>(cell);
+    }
+    m_pendingText[cell] = text;
+}
+
+void LessonReader::storePending() {
+    for (int i = 0; i < m_pendingCount; ++i) {
+        const int cell = m_pendingCells[i];
+        m_isPending[cell] = false;
+        storeText(m_state.lessonText[cell / (kLastExercise + 1)][cell % (kLastExercise + 1)],
+                  m_pendingText[cell]);
+    }
+    m_pendingCount = 0;
 }
 
 void LessonReader::handleLine(std::string_view kept, long bytes, long characters,
@@ -237,7 +262,7 @@ void LessonReader::handleLine(std::string_view kept, long bytes, long characters
     if (m_report) {
         reportLine(kept, fields);
     } else if (lessonLineVerdict(fields, m_exerciseCounter) == LineVerdict::Accepted) {
-        storeText(m_state.lessonText[fields.chapter][m_exerciseCounter], fields.text);
+        storeLater(fields.chapter, m_exerciseCounter, fields.text);
         takeLessonLine(m_state, fields.chapter, m_exerciseCounter);
         m_lastAcceptedLine = m_lineNumber;
     }
@@ -398,7 +423,9 @@ LoadOutcome readLessonFile(TutorState& state, const std::string& path, LessonRep
     // once to settle it, once to read the lines. When its first piece holds
     // the whole file or already settles the format, as for every course in
     // code page 1253, the lines are read on from that piece instead.
-    constexpr std::size_t kPiece = 64 * 1024;
+    // Large pieces: each costs a system call and the decoding of the cells
+    // its lines stored, yet one still fits in the processor's cache.
+    constexpr std::size_t kPiece = 256 * 1024;
     const auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
     // A read that returns nothing is only needed to find the end of a file
     // whose size was not known: a file that grows meanwhile is read as it was.

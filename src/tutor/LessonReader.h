@@ -11,7 +11,9 @@
 //
 // The reader streams: it keeps no more of a line than a line may hold, splits
 // a line's fields while it is still bytes, and decodes only the exercise text,
-// straight into its cell of the table.
+// straight into its cell of the table. A cell is decoded once per piece of
+// bytes, from the last line that stored it: a lesson file that refills the
+// same cells over and over costs no more decoding than its table holds.
 //
 // The tutor only needs the table; lesson authors also want to know what was
 // skipped or lost and where, so the reader can report it line by line.
@@ -92,6 +94,7 @@ public:
     bool done() const { return m_done; }
 
 private:
+    void feedLines(std::string_view bytes);
     void takePart(std::string_view part);
     void endCarriedLine();
     // `kept` is the whole line unless it is longer than any line may be;
@@ -99,6 +102,10 @@ private:
     void handleLine(std::string_view kept, long bytes, long characters, long lineFeeds);
     void reportLine(std::string_view kept, const LessonFields<char>& fields);
     void storeText(std::u16string& cell, std::string_view text);
+    // Stores the text of an accepted line later, at the latest before the
+    // bytes that `text` views go away.
+    void storeLater(int chapter, int exercise, std::string_view text);
+    void storePending();
     long charactersOf(std::string_view bytes) const;
     bool stopped() const;
     void note(LessonIssue issue, int chapter = 0, int exercise = 0, long other = 0);
@@ -118,6 +125,12 @@ private:
     std::int16_t m_exerciseCounter = 1;
     LineEndCounts m_lineEnds;
     std::u16string m_scratch;     // the report's decoding of a whole line
+    // Texts accepted but not yet decoded, by cell; the cells in the order first stored.
+    static constexpr int kCells = (kLastChapter + 1) * (kLastExercise + 1);
+    std::array<std::string_view, kCells> m_pendingText;
+    std::array<bool, kCells> m_isPending{};
+    std::array<std::int16_t, kCells> m_pendingCells;
+    int m_pendingCount = 0;
 };
 
 // Reads a whole lesson file held in memory (tests, fuzzing, the author tool).

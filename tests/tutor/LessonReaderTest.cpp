@@ -103,6 +103,39 @@ TEST(LessonReader, workedExample_sameTableWhateverPiecesTheBytesArriveIn) {
     }
 }
 
+// The tutor's reading decodes a cell once per piece, from the last line that
+// stored it: a file refilling the same cells must still end with the last
+// texts, however its lines and their pairs CR LF fall across pieces.
+TEST(LessonReader, refilledCells_keepTheLastTextWhateverPiecesTheBytesArriveIn) {
+    std::string utf8;
+    for (int block = 1; block <= 40; ++block) {
+        for (int exercise = 1; exercise <= 3; ++exercise) {
+            utf8 += "2#1#λέξη " + std::to_string(block) + "." + std::to_string(exercise) +
+                    (block % 3 == 0 ? "#σχόλιο#" : "#") + "\r\n";
+        }
+        utf8 += "\r\n";
+    }
+    const Cells last = {{"2.1", u"λέξη 40.1"}, {"2.2", u"λέξη 40.2"}, {"2.3", u"λέξη 40.3"}};
+    for (const std::string& bytes : {cp1253(utf8), utf8}) {
+        EXPECT_EQ(cellsOf(*load(bytes).state), last);
+        for (std::size_t piece : {1u, 2u, 5u, 23u, 64u, 1000u}) {
+            TutorState state;
+            state.maxAsk = 30;
+            state.maxKef = 20;
+            state.curAsk = state.curKef = 1;
+            LessonReader reader(state, nullptr, detectLessonFormat(bytes));
+            // One buffer for every piece, as when reading a file.
+            std::string buffer;
+            for (std::size_t at = 0; at < bytes.size(); at += piece) {
+                buffer.assign(bytes, at, piece);
+                reader.feed(buffer);
+            }
+            reader.finish();
+            EXPECT_EQ(cellsOf(state), last) << "pieces of " << piece << ", " << bytes.size() << " bytes";
+        }
+    }
+}
+
 struct ReaderCase {
     const char* name;
     std::string bytes;  // UTF-8 here, converted to code page 1253
