@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
@@ -34,11 +35,22 @@ MessageHandler g_messageHandler;
 int g_beeps = 0;
 
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
+    // An atom stays the same for the connection's life, and asking for one
+    // waits on the server: every practice window asks for the same ones.
+    static QHash<QByteArray, xcb_atom_t> known;
+    static xcb_connection_t* knownFor = nullptr;
+    if (knownFor != connection) {
+        known.clear();
+        knownFor = connection;
+    }
+    const QByteArray key(name);
+    if (const auto found = known.constFind(key); found != known.constEnd()) return *found;
     const auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(qstrlen(name)), name);
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
     if (!reply) return XCB_ATOM_NONE;
     const xcb_atom_t atom = reply->atom;
     free(reply);
+    known.insert(key, atom);
     return atom;
 }
 
@@ -51,30 +63,35 @@ xcb_connection_t* x11Connection() {
 // The outer top-left corner of the window's frame in the X server's pixels;
 // nothing when a window manager frames it without telling the frame's size.
 std::optional<QPoint> nativeFramePosition(xcb_connection_t* connection, xcb_window_t window) {
-    xcb_query_tree_reply_t* tree =
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
-    if (!tree) return std::nullopt;
-    const xcb_window_t root = tree->root;
-    const bool framed = tree->parent != root;
-    free(tree);
-    xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
-        connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr);
-    if (!origin) return std::nullopt;
-    const QPoint client(origin->dst_x, origin->dst_y);
-    free(origin);
-    if (!framed) return client;
-
+    // The frame's extents are asked for with the tree, before they are
+    // known to be needed: one wait on the server less.
     const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
     if (extents == XCB_ATOM_NONE) return std::nullopt;
-    xcb_get_property_reply_t* property = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4),
-        nullptr);
-    if (!property) return std::nullopt;
+    const auto treeCookie = xcb_query_tree(connection, window);
+    const auto propertyCookie =
+        xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4);
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, treeCookie, nullptr);
+    xcb_get_property_reply_t* property = xcb_get_property_reply(connection, propertyCookie, nullptr);
     std::optional<QPoint> frame;
-    if (property->format == 32 && xcb_get_property_value_length(property) >= 16) {
-        // left, right, top, bottom
-        const auto* sides = static_cast<const std::uint32_t*>(xcb_get_property_value(property));
-        frame = client - QPoint(static_cast<int>(sides[0]), static_cast<int>(sides[2]));
+    if (tree) {
+        const xcb_window_t root = tree->root;
+        const bool framed = tree->parent != root;
+        xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr);
+        if (origin) {
+            const QPoint client(origin->dst_x, origin->dst_y);
+            if (!framed) {
+                frame = client;
+            } else if (property && property->format == 32 &&
+                       xcb_get_property_value_length(property) >= 16) {
+                // left, right, top, bottom
+                const auto* sides =
+                    static_cast<const std::uint32_t*>(xcb_get_property_value(property));
+                frame = client - QPoint(static_cast<int>(sides[0]), static_cast<int>(sides[2]));
+            }
+            free(origin);
+        }
+        free(tree);
     }
     free(property);
     return frame;
