@@ -156,6 +156,11 @@ def ratio(a, b):
     return f"{a / b:.2f} ×" if b else "–"
 
 
+def goal_ratio(ours, reference, most):
+    met = reference > 0 and ours <= most * reference
+    return f"≤ {most:g} ×: {'met' if met else 'NOT met'}"
+
+
 def profile(bin_dir, env, out_dir):
     """Where the instructions go (callgrind; perf has no hardware counters
     on this kind of virtual machine), for the keystroke path, the opening of
@@ -240,8 +245,9 @@ def main():
                      for _ in range(args.open_processes)]
             # A p99 rests on the hundred slowest keys, so one burst of the machine
             # moves it: each figure is the median of a few runs (the max, the max).
-            keys, away = [], []
+            keys, away, lengths = [], [], []
             for _ in range(args.key_runs):
+                lengths.append(json.loads(run([bin_dir / "daktylo_bench_ui", "length", "1000"], env)))
                 keys.append(json.loads(run([bin_dir / "daktylo_bench_ui", "keys", str(args.keys)], env)))
                 away.append(json.loads(run([bin_dir / "daktylo_bench_ui", "keys", str(args.keys),
                                             "--tutor-only", "--pointer-away"], env)))
@@ -281,18 +287,19 @@ def main():
     w, pw = statistics.median(warm), statistics.median(plain_warm)
     c, pc = statistics.median(cold), statistics.median(plain_cold)
     row(f"Practice window, click to first frame, median of {len(warm)} (ms)", fmt(w), fmt(pw),
-        ratio(w, pw), f"< 50: {'met' if w < 50 else 'NOT met'}")
+        ratio(w, pw), goal_ratio(w, pw, 1.2))
     row(f"  first opening of a run, median of {len(cold)} (ms)", fmt(c), fmt(pc), ratio(c, pc),
-        f"< 50: {'met' if c < 50 else 'NOT met'}")
+        goal_ratio(c, pc, 1.5))
     row("  slowest opening (ms)", fmt(max(warm + cold)), fmt(max(plain_warm + plain_cold)),
         ratio(max(warm + cold), max(plain_warm + plain_cold)))
 
     # 3. Keystrokes
     tk, pk = key_figures(keys, "tutor"), key_figures(keys, "plain")
     row(f"Keystroke to echo and hints drawn, median of {args.key_runs} runs, p50 (µs)",
-        fmt(tk["p50_us"], 0), fmt(pk["p50_us"], 0), ratio(tk["p50_us"], pk["p50_us"]))
+        fmt(tk["p50_us"], 0), fmt(pk["p50_us"], 0), ratio(tk["p50_us"], pk["p50_us"]),
+        goal_ratio(tk["p50_us"], pk["p50_us"], 1.5))
     row(f"  p99 (µs)", fmt(tk["p99_us"], 0), fmt(pk["p99_us"], 0), ratio(tk["p99_us"], pk["p99_us"]),
-        f"< 1000: {'met' if tk['p99_us'] < 1000 else 'NOT met'}")
+        goal_ratio(tk["p99_us"], pk["p99_us"], 1.5))
     row(f"  max (µs)", fmt(tk["max_us"], 0), fmt(pk["max_us"], 0), ratio(tk["max_us"], pk["max_us"]))
     for part, key in (("event, engine, texts, hints", "handling_p50_us"),
                       ("painting and flushing", "painting_p50_us"),
@@ -304,9 +311,17 @@ def main():
     row(f"  keys timed a run (correct / wrong)", f"{tk['correct']:.0f} / {tk['wrong']:.0f}",
         f"{pk['correct']:.0f}")
     row(f"  widgets painted per key", fmt(tk["paints_per_key"], 1), fmt(pk["paints_per_key"], 1),
-        ratio(tk["paints_per_key"], pk["paints_per_key"]))
+        ratio(tk["paints_per_key"], pk["paints_per_key"]),
+        f"≤ 4: {'met' if tk['paints_per_key'] <= 4 else 'NOT met'}")
     row(f"  allocations per key, Qt included", fmt(tk["allocs_per_key"], 0),
         fmt(pk["allocs_per_key"], 0), ratio(tk["allocs_per_key"], pk["allocs_per_key"]))
+    # The same keys in the end of the longest exercise and in a short one:
+    # a figure of the tutor alone, its reference being itself.
+    long_key = statistics.median(r["long_p50_us"] for r in lengths)
+    short_key = statistics.median(r["short_p50_us"] for r in lengths)
+    row(f"  p50 near the end of a 32,766-character exercise, beside a 60-character one (µs)",
+        fmt(long_key, 0), fmt(short_key, 0), ratio(long_key, short_key),
+        goal_ratio(long_key, short_key, 1.2))
     engine = core_figures["BM_engineKey"]
     row("Engine alone, per key (ns)", fmt(engine["real_time"], 1))
     row("  allocations per key in the engine", fmt(engine["allocs_per_key"], 2), "", "",

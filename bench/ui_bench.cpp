@@ -13,6 +13,9 @@
 //                        server; beside it a plain QLineEdit typing the same
 //                        keys. The mouse pointer rests on "Έναρξη", as after
 //                        the learner's click (--pointer-away: off the window).
+//   ui_bench length COUNT  COUNT keys at the end of a 32,766-character
+//                        exercise, the longest a lesson can hold, beside
+//                        COUNT keys of a 60-character one.
 //   --tutor-only         leaves the references out (for profiles).
 //
 // "On the server" means: the paint has been flushed and an X round trip
@@ -439,6 +442,68 @@ QJsonObject runKeys(int count) {
     return result;
 }
 
+// The cost of a key at the end of the longest exercise a lesson file can
+// hold, beside its cost in a short one: the same when nothing the window does
+// per key grows with the text.
+QJsonObject runLength(int count) {
+    TutorState& state = tutor();
+    state.language = 1;
+    loadLanguage();  // the Greek hint tables
+    static const QString kLetters = QStringLiteral("ασδφγηξκλ άέήίόύώςζχψωβνμ,ερτυθιοπ;");
+    auto exercise = [](int length) {
+        QString text(length, QLatin1Char(' '));
+        for (int i = 0; i < length; ++i) text[i] = kLetters[(i * 7 + i / 37) % kLetters.size()];
+        return text.toStdU16String();
+    };
+    constexpr int kLongest = 32766;
+    constexpr int kShort = 60;
+    state.lessonText[1][1] = exercise(kLongest);
+    state.lessonText[1][2] = exercise(kShort);
+    state.maxKef = 1;
+    state.maxAsk = 2;
+
+    PaintCounter counter;
+    QJsonObject result;
+    PracticeWindow window(PracticeLayout::Greek, state);
+    window.show();
+    waitExposed(&window);
+    auto* picture = window.findChild<QWidget*>(QStringLiteral("Picture1"));
+    settle(100);
+    const std::vector<std::pair<const char*, int>> runs{{"long_p50_us", 1}, {"short_p50_us", 2}};
+    for (const auto& [name, exerciseNumber] : runs) {
+        KeyTimes times;
+        state.curKef = 1;
+        state.curAsk = exerciseNumber;
+        window.cmdStart_Click();
+        const int length = exerciseNumber == 1 ? kLongest : kShort;
+        // The long exercise is typed untimed up to its last keys.
+        int typed = 0;
+        if (length == kLongest) {
+            for (; typed < kLongest - count - 1; ++typed) {
+                const QChar key(window.engine().exerciseText()[static_cast<std::size_t>(typed)]);
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(key));
+                QCoreApplication::sendEvent(picture, &press);
+            }
+            QCoreApplication::processEvents();
+        }
+        while (static_cast<int>(times.micros.size()) < count) {
+            const PracticeEngine& engine = window.engine();
+            if (engine.ipoint() >= engine.mPoint()) {
+                // The short exercise again, untimed, as "Έναρξη" starts it.
+                window.cmdStart_Click();
+                QCoreApplication::processEvents();
+                continue;
+            }
+            const QChar key(engine.exerciseText()[static_cast<std::size_t>(engine.ipoint() - 1)]);
+            times.add(timedKey(picture, key, counter));
+            QCoreApplication::processEvents();
+        }
+        result[QString::fromLatin1(name)] = percentile(times.micros, 50);
+    }
+    window.cmdEnd_Click();
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -451,15 +516,20 @@ int main(int argc, char** argv) {
     g_withReference = !flags.contains(QLatin1String("--tutor-only"));
     g_pointerAway = flags.contains(QLatin1String("--pointer-away"));
     const bool usage = args.size() < 3 ||
-                       (args[1] != QLatin1String("open") && args[1] != QLatin1String("keys")) ||
+                       (args[1] != QLatin1String("open") && args[1] != QLatin1String("keys") &&
+                        args[1] != QLatin1String("length")) ||
                        flags.size() != int(!g_withReference) + int(g_pointerAway);
     if (usage) {
-        std::fprintf(stderr, "usage: ui_bench open RUNS | keys COUNT [--tutor-only] [--pointer-away]\n");
+        std::fprintf(stderr,
+                     "usage: ui_bench open RUNS | keys COUNT [--tutor-only] [--pointer-away] |"
+                     " length COUNT\n");
         return 2;
     }
     const int n = args[2].toInt();
     toolkit::setMessageHandler([](const QString&, const QString&) {});
-    QJsonObject result = args[1] == QLatin1String("open") ? runOpen(n) : runKeys(n);
+    QJsonObject result = args[1] == QLatin1String("open")   ? runOpen(n)
+                         : args[1] == QLatin1String("keys") ? runKeys(n)
+                                                            : runLength(n);
     result[QStringLiteral("platform")] = QGuiApplication::platformName();
     std::printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
     return 0;
