@@ -151,7 +151,8 @@ void TailTextBox::measureFrom(qsizetype first) {
         m_ascent = 0;
     }
     m_starts.resize(static_cast<std::size_t>(first));
-    m_starts.reserve(static_cast<std::size_t>(m_text.size()));
+    // Not reserved to the exact size: a key adds one character, and a vector
+    // grown by one at a time would be copied whole at every key.
     const QFontMetricsF metrics(font());
     QTextLayout layout;
     // A few dozen characters at a time, each piece laid out from a few
