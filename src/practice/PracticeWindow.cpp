@@ -343,6 +343,9 @@ void PracticeWindow::buildControls() {
                       greek ? QStringLiteral("Προηγούμενο Κεφάλαιο")
                             : QStringLiteral(" Προηγούμενο Κεφάλαιο"));
     for (QPushButton* b : {Command1, Command2, Command3, Command4}) b->setFont(arrowFont);
+    for (QPushButton* b : {cmdStart, cmdEnd, Command1, Command2, Command3, Command4}) {
+        toolkit::buttonFromPicture(b, kNavy);
+    }
 
     Picture1 = new KeyboardPicture(
         greek ? QStringLiteral(":/keyboard-gr.svg") : QStringLiteral(":/keyboard-en.svg"), this);
@@ -467,7 +470,8 @@ void PracticeWindow::paintEvent(QPaintEvent* event) {
     // window can be enlarged) the window's own.
     QPainter painter(this);
     const QRect client(0, 0, kClientWidth, kClientHeight);
-    painter.fillRect(event->rect(), palette().window());
+    // Each pixel filled once: the window's first frame covers all of it.
+    for (const QRect& beyond : event->region() - client) painter.fillRect(beyond, palette().window());
     painter.fillRect(event->rect() & client, kNavy);
 }
 

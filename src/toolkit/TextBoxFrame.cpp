@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <QPushButton>
+#include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 
 #include <array>
@@ -53,6 +55,9 @@ static_assert(std::size(kRoles) == std::tuple_size_v<decltype(FrameKey::colours)
 
 int sixtyFourths(qreal value) { return qRound(value * 64); }
 
+void drawButtonFromPicture(const QStyle* style, const QStyleOptionButton& option,
+                           QPainter* painter, const QWidget* button, const QColor& backdrop);
+
 // Draws a text box frame from the proxy's base style, from a picture.
 class FrameFromPicture final : public QProxyStyle {
 public:
@@ -68,7 +73,103 @@ public:
         }
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_PushButton && widget) {
+            const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+            const QColor backdrop = widget->property(kBackdrop).value<QColor>();
+            if (button && backdrop.isValid()) {
+                drawButtonFromPicture(baseStyle(), *button, painter, widget, backdrop);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
 };
+
+FrameFromPicture* pictureStyle() {
+    static FrameFromPicture* style = [] {
+        auto* proxy = new FrameFromPicture;
+        proxy->setParent(qApp);
+        return proxy;
+    }();
+    return style;
+}
+
+// What a button's picture depends on, as bytes: every number and text that
+// the style's drawing of it reads.
+QByteArray buttonKey(const QStyle* style, const QStyleOptionButton& option, const QFont& font,
+                     QSize pixels, QPointF phase, qreal ratio, const QColor& backdrop) {
+    QByteArray key;
+    auto add = [&key](auto value) {
+        key.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    add(style);
+    add(pixels.width());
+    add(pixels.height());
+    add(sixtyFourths(phase.x()));
+    add(sixtyFourths(phase.y()));
+    add(sixtyFourths(ratio));
+    add(backdrop.rgba());
+    add(int(option.state));
+    add(int(option.direction));
+    add(int(option.features));
+    add(option.icon.cacheKey());
+    add(option.iconSize.width());
+    add(option.iconSize.height());
+    const QPalette::ColorGroup group = option.palette.currentColorGroup();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        add(option.palette.color(group, QPalette::ColorRole(role)).rgba());
+    }
+    key.append(font.key().toUtf8());
+    key.append('\n');
+    key.append(option.text.toUtf8());
+    return key;
+}
+
+// Fusion draws a button with a gradient, antialiased rounded corners and
+// its text laid out anew: a tenth of opening a practice window, for six
+// buttons that look the same at every opening.
+void drawButtonFromPicture(const QStyle* style, const QStyleOptionButton& option,
+                           QPainter* painter, const QWidget* button, const QColor& backdrop) {
+    const QTransform& toDevice = painter->deviceTransform();
+    const qreal ratio = toDevice.m11();
+    if (toDevice.type() > QTransform::TxScale || ratio <= 0 || !qFuzzyCompare(ratio, toDevice.m22())) {
+        painter->fillRect(option.rect, backdrop);
+        style->drawControl(QStyle::CE_PushButton, &option, painter, button);
+        return;
+    }
+    // As for the frames: drawn with the offset of its corner within a device pixel.
+    const QPointF corner = toDevice.map(QPointF(option.rect.topLeft()));
+    const QPointF phase(corner.x() - std::floor(corner.x()), corner.y() - std::floor(corner.y()));
+    const QSize pixels(qCeil(option.rect.width() * ratio + phase.x()),
+                       qCeil(option.rect.height() * ratio + phase.y()));
+    const QByteArray key = buttonKey(style, option, painter->font(), pixels, phase, ratio, backdrop);
+
+    // A few buttons in a few states (hovered, pressed, with the focus).
+    static QHash<QByteArray, QPixmap> pictures;
+    static const bool freedWithTheApplication =
+        (qAddPostRoutine([] { pictures.clear(); }), true);
+    Q_UNUSED(freedWithTheApplication);
+    auto found = pictures.constFind(key);
+    if (found == pictures.constEnd()) {
+        if (pictures.size() > 256) pictures.clear();
+        QPixmap picture(pixels);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(backdrop);
+        QPainter onPicture(&picture);
+        onPicture.setFont(painter->font());
+        onPicture.setLayoutDirection(painter->layoutDirection());
+        onPicture.translate(phase / ratio);
+        QStyleOptionButton atOrigin(option);
+        atOrigin.rect.moveTo(0, 0);
+        style->drawControl(QStyle::CE_PushButton, &atOrigin, &onPicture, button);
+        onPicture.end();
+        found = pictures.insert(key, picture);
+    }
+    painter->drawPixmap(QPointF(option.rect.topLeft()) - phase / ratio, *found);
+}
 
 // A style sheet takes the flag back whenever it polishes a box (one inside
 // a style-sheeted frame, say): it is set again at the next event, which
@@ -151,15 +252,18 @@ void drawTextBoxFrame(const QStyle* style, const QStyleOptionFrame& option, QPai
 }
 
 void frameFromPicture(QLineEdit* box, const QColor& backdrop) {
-    static FrameFromPicture* style = [] {
-        auto* proxy = new FrameFromPicture;
-        proxy->setParent(qApp);
-        return proxy;
-    }();
     box->setProperty(kBackdrop, backdrop);
-    box->setStyle(style);
+    box->setStyle(pictureStyle());
     box->setAttribute(Qt::WA_OpaquePaintEvent, backdrop.alpha() == 255);
     box->installEventFilter(new KeepsOpaque(box));
+}
+
+void buttonFromPicture(QPushButton* button, const QColor& backdrop) {
+    button->setProperty(kBackdrop, backdrop);
+    button->setStyle(pictureStyle());
+    // The picture covers the button whole: a button that changes (hovered,
+    // pressed) repaints nothing behind it.
+    button->setAttribute(Qt::WA_OpaquePaintEvent, backdrop.alpha() == 255);
 }
 
 }  // namespace daktylo::toolkit

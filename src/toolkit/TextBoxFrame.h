@@ -10,6 +10,7 @@
 
 class QLineEdit;
 class QPainter;
+class QPushButton;
 class QStyle;
 class QStyleOptionFrame;
 class QWidget;
@@ -21,6 +22,10 @@ namespace daktylo::toolkit {
 // stands on. The box then covers its whole rectangle: when its text changes,
 // nothing behind it is repainted. The pixels are those the style draws.
 void frameFromPicture(QLineEdit* box, const QColor& backdrop);
+
+// The same for a push button, drawn whole (its bevel, text and focus frame)
+// from a picture per size, state, text, font, colours and pixel ratio.
+void buttonFromPicture(QPushButton* button, const QColor& backdrop);
 
 // Draws the frame of a text box (the style's PE_PanelLineEdit for `option`)
 // on `backdrop` from such a picture, for a box of our own.
