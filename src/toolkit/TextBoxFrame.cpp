@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <type_traits>
 
 namespace daktylo::toolkit {
 
@@ -128,27 +129,32 @@ QByteArray buttonKey(const QStyle* style, const QStyleOptionButton& option, cons
     return key;
 }
 
-// Fusion draws a button with a gradient, antialiased rounded corners and
-// its text laid out anew: a tenth of opening a practice window, for six
-// buttons that look the same at every opening.
-void drawButtonFromPicture(const QStyle* style, const QStyleOptionButton& option,
-                           QPainter* painter, const QWidget* button, const QColor& backdrop) {
+// Draws `draw(painter, rect)` from a picture of it on `backdrop`, rendered
+// the first time for the key `makeKey(pixels, phase, ratio)` gives.
+template <typename MakeKey, typename Draw>
+void drawFromPicture(QPainter* painter, const QRect& rect, const QColor& backdrop,
+                     MakeKey makeKey, Draw draw) {
+    // Device pixels per pixel of the layout: the screen's pixel ratio, or
+    // the scale a widget is rendered at.
     const QTransform& toDevice = painter->deviceTransform();
     const qreal ratio = toDevice.m11();
+    // A rotated, sheared or mirrored painter: the style draws as always.
     if (toDevice.type() > QTransform::TxScale || ratio <= 0 || !qFuzzyCompare(ratio, toDevice.m22())) {
-        painter->fillRect(option.rect, backdrop);
-        style->drawControl(QStyle::CE_PushButton, &option, painter, button);
+        painter->fillRect(rect, backdrop);
+        draw(painter, rect);
         return;
     }
-    // As for the frames: drawn with the offset of its corner within a device pixel.
-    const QPointF corner = toDevice.map(QPointF(option.rect.topLeft()));
+    // At 150 % a control can begin in the middle of a device pixel; the
+    // picture is drawn with the same offset, so that its edges are
+    // antialiased as the style's own drawing would be.
+    const QPointF corner = toDevice.map(QPointF(rect.topLeft()));
     const QPointF phase(corner.x() - std::floor(corner.x()), corner.y() - std::floor(corner.y()));
-    const QSize pixels(qCeil(option.rect.width() * ratio + phase.x()),
-                       qCeil(option.rect.height() * ratio + phase.y()));
-    const QByteArray key = buttonKey(style, option, painter->font(), pixels, phase, ratio, backdrop);
+    const QSize pixels(qCeil(rect.width() * ratio + phase.x()), qCeil(rect.height() * ratio + phase.y()));
+    const auto key = makeKey(pixels, phase, ratio);
 
-    // A few buttons in a few states (hovered, pressed, with the focus).
-    static QHash<QByteArray, QPixmap> pictures;
+    // A few sizes and states per window; a desktop that keeps changing its
+    // palette cannot make the pictures pile up.
+    static QHash<std::decay_t<decltype(key)>, QPixmap> pictures;
     static const bool freedWithTheApplication =
         (qAddPostRoutine([] { pictures.clear(); }), true);
     Q_UNUSED(freedWithTheApplication);
@@ -162,13 +168,28 @@ void drawButtonFromPicture(const QStyle* style, const QStyleOptionButton& option
         onPicture.setFont(painter->font());
         onPicture.setLayoutDirection(painter->layoutDirection());
         onPicture.translate(phase / ratio);
-        QStyleOptionButton atOrigin(option);
-        atOrigin.rect.moveTo(0, 0);
-        style->drawControl(QStyle::CE_PushButton, &atOrigin, &onPicture, button);
+        draw(&onPicture, QRect(QPoint(0, 0), rect.size()));
         onPicture.end();
         found = pictures.insert(key, picture);
     }
-    painter->drawPixmap(QPointF(option.rect.topLeft()) - phase / ratio, *found);
+    painter->drawPixmap(QPointF(rect.topLeft()) - phase / ratio, *found);
+}
+
+// Fusion draws a button with a gradient, antialiased rounded corners and
+// its text laid out anew: a tenth of opening a practice window, for six
+// buttons that look the same at every opening.
+void drawButtonFromPicture(const QStyle* style, const QStyleOptionButton& option,
+                           QPainter* painter, const QWidget* button, const QColor& backdrop) {
+    drawFromPicture(
+        painter, option.rect, backdrop,
+        [&](QSize pixels, QPointF phase, qreal ratio) {
+            return buttonKey(style, option, painter->font(), pixels, phase, ratio, backdrop);
+        },
+        [&](QPainter* onto, const QRect& rect) {
+            QStyleOptionButton placed(option);
+            placed.rect = rect;
+            style->drawControl(QStyle::CE_PushButton, &placed, onto, button);
+        });
 }
 
 // A style sheet takes the flag back whenever it polishes a box (one inside
@@ -193,62 +214,32 @@ protected:
 
 void drawTextBoxFrame(const QStyle* style, const QStyleOptionFrame& option, QPainter* painter,
                       const QWidget* box, const QColor& backdrop) {
-    // Device pixels per pixel of the layout: the screen's pixel ratio, or
-    // the scale a widget is rendered at.
-    const QTransform& toDevice = painter->deviceTransform();
-    const qreal ratio = toDevice.m11();
-    // A rotated, sheared or mirrored painter: the style draws as always.
-    if (toDevice.type() > QTransform::TxScale || ratio <= 0 || !qFuzzyCompare(ratio, toDevice.m22())) {
-        painter->fillRect(option.rect, backdrop);
-        style->drawPrimitive(QStyle::PE_PanelLineEdit, &option, painter, box);
-        return;
-    }
-    // At 150 % a box can begin in the middle of a device pixel; the picture
-    // is drawn with the same offset, so that its edges are antialiased as
-    // the style's own drawing would be.
-    const QPointF corner = toDevice.map(QPointF(option.rect.topLeft()));
-    const QPointF phase(corner.x() - std::floor(corner.x()), corner.y() - std::floor(corner.y()));
-    const QSize pixels(qCeil(option.rect.width() * ratio + phase.x()),
-                       qCeil(option.rect.height() * ratio + phase.y()));
-
-    FrameKey key{style,
-                 pixels,
-                 sixtyFourths(phase.x()),
-                 sixtyFourths(phase.y()),
-                 sixtyFourths(ratio),
-                 int(option.state),
-                 int(option.direction),
-                 option.lineWidth,
-                 option.midLineWidth,
-                 int(option.features),
-                 backdrop.rgba(),
-                 {}};
-    const QPalette::ColorGroup group = option.palette.currentColorGroup();
-    for (std::size_t i = 0; i < std::size(kRoles); ++i) {
-        key.colours[i] = option.palette.color(group, kRoles[i]).rgba();
-    }
-
-    // A few sizes and states per window; a desktop that keeps changing its
-    // palette cannot make the pictures pile up.
-    static QHash<FrameKey, QPixmap> pictures;
-    static const bool freedWithTheApplication =
-        (qAddPostRoutine([] { pictures.clear(); }), true);
-    Q_UNUSED(freedWithTheApplication);
-    auto found = pictures.constFind(key);
-    if (found == pictures.constEnd()) {
-        if (pictures.size() > 256) pictures.clear();
-        QPixmap picture(pixels);
-        picture.setDevicePixelRatio(ratio);
-        picture.fill(backdrop);
-        QPainter onPicture(&picture);
-        onPicture.translate(phase / ratio);
-        QStyleOptionFrame atOrigin(option);
-        atOrigin.rect.moveTo(0, 0);
-        style->drawPrimitive(QStyle::PE_PanelLineEdit, &atOrigin, &onPicture, box);
-        onPicture.end();
-        found = pictures.insert(key, picture);
-    }
-    painter->drawPixmap(QPointF(option.rect.topLeft()) - phase / ratio, *found);
+    drawFromPicture(
+        painter, option.rect, backdrop,
+        [&](QSize pixels, QPointF phase, qreal ratio) {
+            FrameKey key{style,
+                         pixels,
+                         sixtyFourths(phase.x()),
+                         sixtyFourths(phase.y()),
+                         sixtyFourths(ratio),
+                         int(option.state),
+                         int(option.direction),
+                         option.lineWidth,
+                         option.midLineWidth,
+                         int(option.features),
+                         backdrop.rgba(),
+                         {}};
+            const QPalette::ColorGroup group = option.palette.currentColorGroup();
+            for (std::size_t i = 0; i < std::size(kRoles); ++i) {
+                key.colours[i] = option.palette.color(group, kRoles[i]).rgba();
+            }
+            return key;
+        },
+        [&](QPainter* onto, const QRect& rect) {
+            QStyleOptionFrame placed(option);
+            placed.rect = rect;
+            style->drawPrimitive(QStyle::PE_PanelLineEdit, &placed, onto, box);
+        });
 }
 
 void frameFromPicture(QLineEdit* box, const QColor& backdrop) {
