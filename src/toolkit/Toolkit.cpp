@@ -63,37 +63,41 @@ xcb_connection_t* x11Connection() {
 // The outer top-left corner of the window's frame in the X server's pixels;
 // nothing when a window manager frames it without telling the frame's size.
 std::optional<QPoint> nativeFramePosition(xcb_connection_t* connection, xcb_window_t window) {
-    // The frame's extents are asked for with the tree, before they are
-    // known to be needed: one wait on the server less.
+    // All three questions go out together, one wait on the server: the
+    // window's place is asked for against the first screen's root, which is
+    // the window's own root on every desktop of one X screen.
     const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
     if (extents == XCB_ATOM_NONE) return std::nullopt;
+    const xcb_window_t firstRoot = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     const auto treeCookie = xcb_query_tree(connection, window);
     const auto propertyCookie =
         xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4);
+    auto originCookie = xcb_translate_coordinates(connection, window, firstRoot, 0, 0);
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, treeCookie, nullptr);
     xcb_get_property_reply_t* property = xcb_get_property_reply(connection, propertyCookie, nullptr);
+    xcb_translate_coordinates_reply_t* origin =
+        xcb_translate_coordinates_reply(connection, originCookie, nullptr);
     std::optional<QPoint> frame;
-    if (tree) {
-        const xcb_window_t root = tree->root;
-        const bool framed = tree->parent != root;
-        xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
-            connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr);
-        if (origin) {
-            const QPoint client(origin->dst_x, origin->dst_y);
-            if (!framed) {
-                frame = client;
-            } else if (property && property->format == 32 &&
-                       xcb_get_property_value_length(property) >= 16) {
-                // left, right, top, bottom
-                const auto* sides =
-                    static_cast<const std::uint32_t*>(xcb_get_property_value(property));
-                frame = client - QPoint(static_cast<int>(sides[0]), static_cast<int>(sides[2]));
-            }
-            free(origin);
-        }
-        free(tree);
+    if (tree && tree->root != firstRoot) {
+        // Another X screen: asked again against the window's own root.
+        free(origin);
+        originCookie = xcb_translate_coordinates(connection, window, tree->root, 0, 0);
+        origin = xcb_translate_coordinates_reply(connection, originCookie, nullptr);
     }
+    if (tree && origin) {
+        const QPoint client(origin->dst_x, origin->dst_y);
+        if (tree->parent == tree->root) {
+            frame = client;
+        } else if (property && property->format == 32 &&
+                   xcb_get_property_value_length(property) >= 16) {
+            // left, right, top, bottom
+            const auto* sides = static_cast<const std::uint32_t*>(xcb_get_property_value(property));
+            frame = client - QPoint(static_cast<int>(sides[0]), static_cast<int>(sides[2]));
+        }
+    }
+    free(origin);
     free(property);
+    free(tree);
     return frame;
 }
 
