@@ -231,12 +231,18 @@ void PracticeWindow::prepare(PracticeLayout layout, qreal ratio) {
     // offscreen would do it too, but kept more than twice the memory.)
     const bool greek = layout == PracticeLayout::Greek;
     for (const QString& picture :
-         {QStringLiteral(":/hands.svg"), QStringLiteral(":/arrow.svg"), QStringLiteral(":/flag-gr.svg"),
+         {QStringLiteral(":/hands.svg"), QStringLiteral(":/arrow.svg"),
           greek ? QStringLiteral(":/keyboard-gr.svg") : QStringLiteral(":/keyboard-en.svg")}) {
         toolkit::prerender(picture, ratio);
     }
     for (int i = 0; i < (greek ? kMarkerCount : kMarkerCount - 1); ++i) {
         toolkit::prerender(markerPicture(layout, i), ratio);
+    }
+    // The flag of the window's language; the English one is stretched to its box.
+    if (greek) {
+        toolkit::prerender(QStringLiteral(":/flag-gr.svg"), ratio);
+    } else {
+        toolkit::prerender(QStringLiteral(":/flag-uk.svg"), kFlagEn.in(layout).size(), ratio);
     }
     // Every text in its font; an exercise may hold any letter.
     const QString letters = QStringLiteral(
@@ -247,10 +253,7 @@ void PracticeWindow::prepare(PracticeLayout layout, qreal ratio) {
                            QStringLiteral("0123456789"), ratio);
     toolkit::drawTextAhead(toolkit::legacyFont(QStringLiteral("MS Sans Serif"), 9.75, true),
                            QStringLiteral("<>"), ratio);
-    toolkit::drawTextAhead(toolkit::dialogFont(),
-                           QStringLiteral("Μετρήσεις Χρόνος Ακρίβεια Πλήκτρα / Λεπτό Στόχος "
-                                          "Κεφάλαιο από Άσκηση Έναρξη Τέλος 0123456789 "),
-                           ratio);
+    toolkit::drawTextAhead(toolkit::dialogFont(), letters + QStringLiteral("%/"), ratio);
 }
 
 void PracticeWindow::buildControls() {
