@@ -2,6 +2,7 @@
 #include "toolkit/Look.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
 #include <QWidget>
 
@@ -64,10 +65,27 @@ QRect textRoom(const QLabel* label, const QFontMetrics& metrics) {
 bool fits(const QLabel* label, const QFont& font) {
     const QFontMetrics metrics(font);
     const QRect room = textRoom(label, metrics);
-    if (!label->wordWrap()) return metrics.horizontalAdvance(label->text()) <= room.width();
-    const QRect needed =
-        metrics.boundingRect(room, Qt::TextWordWrap | int(label->alignment()), label->text());
-    return needed.width() <= room.width() && needed.height() <= room.height();
+    // The same labels are measured at every opening of a window: laying
+    // their texts out took a twentieth of opening the practice window.
+    static QHash<QString, bool> known;
+    const QString key = QStringLiteral("%1\n%2x%3 %4 %5\n%6")
+                            .arg(font.key())
+                            .arg(room.width())
+                            .arg(room.height())
+                            .arg(int(label->wordWrap()))
+                            .arg(int(label->alignment()))
+                            .arg(label->text());
+    if (const auto found = known.constFind(key); found != known.constEnd()) return *found;
+    bool fit = false;
+    if (!label->wordWrap()) {
+        fit = metrics.horizontalAdvance(label->text()) <= room.width();
+    } else {
+        const QRect needed =
+            metrics.boundingRect(room, Qt::TextWordWrap | int(label->alignment()), label->text());
+        fit = needed.width() <= room.width() && needed.height() <= room.height();
+    }
+    known.insert(key, fit);
+    return fit;
 }
 
 }  // namespace
