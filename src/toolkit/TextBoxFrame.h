@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// The frame and white field of a text box, drawn from a picture. Qt's styles
-// draw them with antialiased curves at every repaint: in the practice
-// window that took half of the work of a key, for boxes that change at every
-// key and look the same every time.
+// The frame and white field of a text box, and a push button, drawn from a
+// picture. Qt's styles draw them with antialiased curves at every repaint:
+// in the practice window that took half of the work of a key, for boxes that
+// change at every key and look the same every time, and a tenth of opening
+// it, for buttons that look the same at every opening.
 #pragma once
 
 #include <QColor>
