@@ -225,35 +225,46 @@ PracticeWindow::PracticeWindow(PracticeLayout layout, TutorState& state, QWidget
 
 PracticeWindow::~PracticeWindow() = default;
 
-void PracticeWindow::prepare(PracticeLayout layout, qreal ratio) {
+std::vector<std::function<void()>> PracticeWindow::preparation(PracticeLayout layout, qreal ratio) {
     // Rendering the pictures, finding the fonts and rasterising the glyphs
     // were most of the work of a first opening. (Drawing a whole window
     // offscreen would do it too, but kept more than twice the memory.)
+    std::vector<std::function<void()>> steps;
     const bool greek = layout == PracticeLayout::Greek;
     for (const QString& picture :
          {QStringLiteral(":/hands.svg"), QStringLiteral(":/arrow.svg"),
           greek ? QStringLiteral(":/keyboard-gr.svg") : QStringLiteral(":/keyboard-en.svg")}) {
-        toolkit::prerender(picture, ratio);
+        steps.emplace_back([picture, ratio] { toolkit::prerender(picture, ratio); });
     }
-    for (int i = 0; i < (greek ? kMarkerCount : kMarkerCount - 1); ++i) {
-        toolkit::prerender(markerPicture(layout, i), ratio);
-    }
-    // The flag of the window's language; the English one is stretched to its box.
-    if (greek) {
-        toolkit::prerender(QStringLiteral(":/flag-gr.svg"), ratio);
-    } else {
-        toolkit::prerender(QStringLiteral(":/flag-uk.svg"), kFlagEn.in(layout).size(), ratio);
-    }
+    steps.emplace_back([layout, greek, ratio] {
+        for (int i = 0; i < (greek ? kMarkerCount : kMarkerCount - 1); ++i) {
+            toolkit::prerender(markerPicture(layout, i), ratio);
+        }
+        // The flag of the window's language; the English one is stretched to its box.
+        if (greek) {
+            toolkit::prerender(QStringLiteral(":/flag-gr.svg"), ratio);
+        } else {
+            toolkit::prerender(QStringLiteral(":/flag-uk.svg"), kFlagEn.in(layout).size(), ratio);
+        }
+    });
     // Every text in its font; an exercise may hold any letter.
     const QString letters = QStringLiteral(
         "ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩΆΈΉΊΌΎΏαβγδεζηθικλμνξοπρστυφχψωςάέήίόύώϊϋΐΰ"
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .,;:!?'«»-");
-    toolkit::drawTextAhead(toolkit::legacyFont(QStringLiteral("Arial"), 12, true), letters, ratio);
-    toolkit::drawTextAhead(toolkit::legacyFont(QStringLiteral("MS Sans Serif"), 12, true),
-                           QStringLiteral("0123456789"), ratio);
-    toolkit::drawTextAhead(toolkit::legacyFont(QStringLiteral("MS Sans Serif"), 9.75, true),
-                           QStringLiteral("<>"), ratio);
-    toolkit::drawTextAhead(toolkit::dialogFont(), letters + QStringLiteral("%/"), ratio);
+    const std::pair<QFont, QString> texts[] = {
+        {toolkit::legacyFont(QStringLiteral("Arial"), 12, true), letters},
+        {toolkit::legacyFont(QStringLiteral("MS Sans Serif"), 12, true), QStringLiteral("0123456789")},
+        {toolkit::legacyFont(QStringLiteral("MS Sans Serif"), 9.75, true), QStringLiteral("<>")},
+        {toolkit::dialogFont(), letters + QStringLiteral("%/")},
+    };
+    for (const auto& [font, text] : texts) {
+        steps.emplace_back([font = font, text = text, ratio] { toolkit::drawTextAhead(font, text, ratio); });
+    }
+    // The sizes of the window icon that the window system is given.
+    steps.emplace_back([ratio] {
+        for (const int side : {16, 32, 64, 128}) practiceIcon().pixmap(QSize(side, side) * ratio);
+    });
+    return steps;
 }
 
 void PracticeWindow::buildControls() {

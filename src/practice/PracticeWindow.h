@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,10 +40,11 @@ public:
     PracticeWindow(PracticeLayout layout, TutorState& state, QWidget* parent = nullptr);
     ~PracticeWindow() override;
 
-    // Renders the pictures of a window of `layout` at `ratio` device pixels
-    // per pixel, and loads its fonts and glyphs, while nothing else is
-    // asked of the program: opening it then waits for none of that.
-    static void prepare(PracticeLayout layout, qreal ratio);
+    // The steps that render the pictures of a window of `layout` at `ratio`
+    // device pixels per pixel and load its fonts and glyphs, each a few
+    // milliseconds at most: run while nothing else is asked of the program,
+    // one at a time, they leave opening the window none of that to wait for.
+    static std::vector<std::function<void()>> preparation(PracticeLayout layout, qreal ratio);
 
     PracticeLayout layout() const { return m_layout; }
     const PracticeEngine& engine() const { return *m_engine; }

@@ -11,8 +11,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QWindow>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "practice/PracticeWindow.h"
 #include "shell/LessonProblem.h"
@@ -26,6 +31,17 @@
 namespace daktylo {
 
 namespace {
+
+// One step per turn of the event loop, behind what is waiting: a key or a
+// click that comes meanwhile waits for one step at most.
+void runStepByStep(QObject* context, std::shared_ptr<std::vector<std::function<void()>>> steps,
+                   std::size_t step = 0) {
+    if (step >= steps->size()) return;
+    QTimer::singleShot(0, context, [context, steps, step] {
+        (*steps)[step]();
+        runStepByStep(context, steps, step + 1);
+    });
+}
 
 constexpr int kClientWidth = 640;
 constexpr int kClientHeight = 480;
@@ -276,14 +292,10 @@ bool frmmain::eventFilter(QObject* watched, QEvent* event) {
 
 void frmmain::preparePracticeLater() {
     // Queued: the frame being drawn reaches the screen first.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            PracticeWindow::prepare(
-                tutor().language == 1 ? PracticeLayout::Greek : PracticeLayout::English,
-                devicePixelRatioF());
-        },
-        Qt::QueuedConnection);
+    runStepByStep(this, std::make_shared<std::vector<std::function<void()>>>(
+                            PracticeWindow::preparation(tutor().language == 1 ? PracticeLayout::Greek
+                                                                              : PracticeLayout::English,
+                                                        devicePixelRatioF())));
 }
 
 void frmmain::openAbout() { runChild<frmAbout>(); }
