@@ -255,7 +255,10 @@ std::vector<std::function<void()>> PracticeWindow::preparation(PracticeLayout la
         {toolkit::legacyFont(QStringLiteral("Arial"), 12, true), letters},
         {toolkit::legacyFont(QStringLiteral("MS Sans Serif"), 12, true), QStringLiteral("0123456789")},
         {toolkit::legacyFont(QStringLiteral("MS Sans Serif"), 9.75, true), QStringLiteral("<>")},
-        {toolkit::dialogFont(), letters + QStringLiteral("%/")},
+        {toolkit::dialogFont(),
+         QStringLiteral("Μετρήσεις Χρόνος Ακρίβεια Πλήκτρα / Λεπτό Στόχος Κεφάλαιο από Άσκηση "
+                        "Έναρξη Τέλος 0123456789% Μην ξεχάσετε να γυρίσετε το πληκτρολόγιο στα "
+                        "ελληνικά! Γυρίστε το πληκτρολόγιο στα Αγγλικά!")},
     };
     for (const auto& [font, text] : texts) {
         steps.emplace_back([font = font, text = text, ratio] { toolkit::drawTextAhead(font, text, ratio); });
