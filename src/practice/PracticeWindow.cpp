@@ -14,6 +14,7 @@
 #include "toolkit/ArtworkIcon.h"
 #include "toolkit/FocusedButton.h"
 #include "toolkit/Look.h"
+#include "toolkit/Panel.h"
 #include "toolkit/SvgPicture.h"
 #include "toolkit/TailTextBox.h"
 #include "toolkit/TextBoxFrame.h"
@@ -106,6 +107,7 @@ QString markerPicture(PracticeLayout layout, int marker) {
 const QColor kNavy(0x06, 0x1A, 0x6A);
 const QColor kDarkRed(0x80, 0x00, 0x00);
 const QColor kFrameColour(0x29, 0x33, 0x67);
+const QColor kFrameBorder(0x5b, 0x6a, 0xa8);
 
 // Spoken by screen readers: what each finger arrow and each key stands for.
 const std::array<const char*, 10> kFingerNames = {
@@ -300,14 +302,9 @@ void PracticeWindow::buildControls() {
         image1[i] = arrow;
     }
 
-    Frame1 = new QGroupBox(QStringLiteral("Μετρήσεις"), this);
+    Frame1 = new toolkit::Panel(QStringLiteral("Μετρήσεις"), {kFrameColour, kFrameBorder, Qt::white}, this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(kFrame1.in(l));
-    Frame1->setStyleSheet(QStringLiteral(
-        "QGroupBox#Frame1 { background-color: #293367; border: 1px solid #5b6aa8;"
-        " border-radius: 3px; margin-top: 7px; }"
-        "QGroupBox#Frame1::title { color: white; subcontrol-origin: margin; left: 8px;"
-        " padding: 0 3px; background-color: #293367; }"));
     label(Frame1, "Label5", QRect(13, 24, 52, 14), QStringLiteral("Χρόνος"));
     TimeTxt = textBox(Frame1, "TimeTxt", QRect(139, 18, 63, 26), QStringLiteral("0"), Qt::AlignHCenter);
     label(Frame1, "Label6", QRect(12, 60, 52, 14), QStringLiteral("Ακρίβεια"));
