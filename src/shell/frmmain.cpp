@@ -247,58 +247,100 @@ void frmmain::Toolbar1_ButtonClick(QAction* Button) {
     }
 }
 
-template <typename Child, typename... Args>
-void frmmain::runChild(Args&&... args) {
+template <typename Make>
+void frmmain::runChild(Make&& make) {
     const toolkit::WindowPlace where = toolkit::placeOf(this);
     hide();
+    m_childRunning = true;
     {
-        Child child(std::forward<Args>(args)...);
-        toolkit::showModal(&child);
+        auto child = make();
+        toolkit::showModal(child.get());
     }
+    m_childRunning = false;
     toolkit::putBack(this, where);
+    m_prepareOnExpose = true;
     show();
 }
+
+namespace {
+
+PracticeLayout layoutFor(const TutorState& state) {
+    return state.language == 1 ? PracticeLayout::Greek : PracticeLayout::English;
+}
+
+}  // namespace
 
 void frmmain::startPractice() {
     TutorState& state = tutor();
     state.curAsk = 1;
     state.curKef = 1;
+    runChild([this] { return takePracticeWindow(); });
+}
+
+bool frmmain::practiceIsReady() const {
+    // The language may have changed since it was built, in the settings or
+    // by whoever drives the tutor, and with it the keys it names.
+    const TutorState& state = tutor();
+    return m_readyPractice && m_readyPractice->layout() == layoutFor(state) &&
+           m_readyKeyOrder == state.keyOrder;
+}
+
+std::unique_ptr<PracticeWindow> frmmain::takePracticeWindow() {
+    if (practiceIsReady()) return std::move(m_readyPractice);
+    m_readyPractice.reset();
     // Created without a parent: the English window has its own taskbar entry.
-    runChild<PracticeWindow>(state.language == 1 ? PracticeLayout::Greek : PracticeLayout::English,
-                             state);
+    return std::make_unique<PracticeWindow>(layoutFor(tutor()), tutor());
+}
+
+void frmmain::buildPracticeAhead() {
+    // Not behind an open child's back, nor for a window no longer there.
+    if (m_childRunning || m_ended || !isVisible() || practiceIsReady()) return;
+    const TutorState& state = tutor();
+    m_readyPractice.reset();
+    m_readyPractice = std::make_unique<PracticeWindow>(layoutFor(state), tutor());
+    // Polishing every control for the style, and the native window with its
+    // icons, were most of what was left between the click and the mapping.
+    m_readyPractice->ensurePolished();
+    m_readyPractice->winId();
+    m_readyKeyOrder = state.keyOrder;
 }
 
 void frmmain::openSettings() {
-    runChild<frmSetup>();
-    // The language may have changed, and with it the keyboard.
-    preparePracticeLater();
+    // The language may change there, and with it the keyboard.
+    m_preparePictures = true;
+    runChild([] { return std::make_unique<frmSetup>(); });
 }
 
 void frmmain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!m_practicePrepared && windowHandle()) windowHandle()->installEventFilter(this);
+    if (m_prepareOnExpose && windowHandle()) windowHandle()->installEventFilter(this);
 }
 
 bool frmmain::eventFilter(QObject* watched, QEvent* event) {
-    // The window is drawn while its first exposure is handled.
-    if (event->type() == QEvent::Expose && watched == windowHandle() && !m_practicePrepared &&
+    // The window is drawn while its exposure is handled; what comes after
+    // waits until then.
+    if (event->type() == QEvent::Expose && watched == windowHandle() && m_prepareOnExpose &&
         windowHandle()->isExposed()) {
-        m_practicePrepared = true;
+        m_prepareOnExpose = false;
         windowHandle()->removeEventFilter(this);
-        preparePracticeLater();
+        preparePracticeNow();
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void frmmain::preparePracticeLater() {
-    // Queued: the frame being drawn reaches the screen first.
-    runStepByStep(this, std::make_shared<std::vector<std::function<void()>>>(
-                            PracticeWindow::preparation(tutor().language == 1 ? PracticeLayout::Greek
-                                                                              : PracticeLayout::English,
-                                                        devicePixelRatioF())));
+void frmmain::preparePracticeNow() {
+    auto steps = std::make_shared<std::vector<std::function<void()>>>();
+    if (m_preparePictures) {
+        m_preparePictures = false;
+        *steps = PracticeWindow::preparation(layoutFor(tutor()), devicePixelRatioF());
+    }
+    steps->emplace_back([this] { buildPracticeAhead(); });
+    runStepByStep(this, steps);
 }
 
-void frmmain::openAbout() { runChild<frmAbout>(); }
+void frmmain::openAbout() {
+    runChild([] { return std::make_unique<frmAbout>(); });
+}
 
 void frmmain::exitProgram() {
     // At once and without a question: nothing is saved.

@@ -8,6 +8,9 @@
 
 #include <QMainWindow>
 
+#include <memory>
+#include <string>
+
 class QAction;
 class QEventLoop;
 class QLabel;
@@ -16,6 +19,8 @@ class QStatusBar;
 class QToolBar;
 
 namespace daktylo {
+
+class PracticeWindow;
 
 class frmmain final : public QMainWindow {
     Q_OBJECT
@@ -51,16 +56,30 @@ private:
     void openSettings();
     void openAbout();
     void exitProgram();
-    // Once the window is drawn: gets the practice window of the chosen
-    // language ready, so that it opens at once.
-    void preparePracticeLater();
-    // Hides this window while `child` runs modally, then comes back where it was.
-    template <typename Child, typename... Args>
-    void runChild(Args&&... args);
+    // Once this window has been drawn (at start-up, and again whenever a
+    // child closes): gets the practice window of the chosen language ready,
+    // so that it opens at once. The pictures and fonts are prepared at
+    // start-up and after the settings; the window itself each time.
+    void preparePracticeNow();
+    // The next practice window, built while this window waits for the
+    // learner and never shown before: a fresh window, as one built at the
+    // click would be.
+    void buildPracticeAhead();
+    bool practiceIsReady() const;
+    std::unique_ptr<PracticeWindow> takePracticeWindow();
+    // Hides this window while the child that `make` builds runs modally,
+    // then comes back where it was.
+    template <typename Make>
+    void runChild(Make&& make);
 
     QEventLoop* m_loop = nullptr;
     bool m_ended = false;
-    bool m_practicePrepared = false;
+    bool m_childRunning = false;
+    bool m_prepareOnExpose = true;   // at the next exposure of this window
+    bool m_preparePictures = true;   // the pictures and fonts too
+    std::unique_ptr<PracticeWindow> m_readyPractice;
+    // What the ready window was built for: it names its keys when it is built.
+    std::u16string m_readyKeyOrder;
 
     QToolBar* Toolbar1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;

@@ -13,6 +13,7 @@
 
 #include "ShellTestSupport.h"
 #include "shell/frmmain.h"
+#include "toolkit/SvgPicture.h"
 
 using namespace daktylo;
 using namespace daktylo::testing;
@@ -330,6 +331,64 @@ TEST_F(frmmainTest, everyPracticeStartsAtChapterOneExerciseOne) {
     QTest::mouseClick(toolbarButton(&window, "nMain"), Qt::LeftButton);
     EXPECT_EQ(shown.toStdU16String(), state.lessonText[1][1]);
     EXPECT_FALSE(shown.isEmpty());
+}
+
+TEST_F(frmmainTest, thePracticeWindowMadeReadyAheadOpensAsFresh) {
+    TutorState& state = tutor();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // What the practice window shows of itself before any button or key.
+    struct Seen {
+        QString name, exercise, chapter, seconds, reminder;
+        int hintsShown = 0;
+    };
+    auto look = [](QWidget* practice) {
+        Seen seen{practice->objectName(),
+                  practice->findChild<QLineEdit*>("keimeno")->text(),
+                  practice->findChild<QLineEdit*>("Kef_from")->text(),
+                  practice->findChild<QLineEdit*>("TimeTxt")->text(),
+                  practice->findChild<QLabel*>("minima")->text()};
+        for (const toolkit::Overlay* hint : practice->findChildren<toolkit::Overlay*>()) {
+            if (hint->isVisible()) ++seen.hintsShown;
+        }
+        return seen;
+    };
+    // Long enough, after the main window comes back, for the next practice
+    // window to be made ready.
+    auto letItGetReady = [] { QTest::qWait(300); };
+    auto practise = [&](std::function<void(QWidget*)> inside) {
+        onNextModal([&](QWidget* practice) {
+            inside(practice);
+            practice->findChild<QPushButton*>("cmdEnd")->click();
+        });
+        QTest::mouseClick(toolbarButton(&window, "nMain"), Qt::LeftButton);
+    };
+
+    Seen first, used, next;
+    letItGetReady();
+    practise([&](QWidget* practice) {
+        first = look(practice);
+        practice->findChild<QPushButton*>("Command3")->click();
+        practice->findChild<QPushButton*>("cmdStart")->click();
+        used = look(practice);
+    });
+    ASSERT_NE(used.exercise, first.exercise) << "the first window was used";
+    ASSERT_GT(used.hintsShown, 0);
+    letItGetReady();
+    practise([&](QWidget* practice) { next = look(practice); });
+    EXPECT_EQ(next.name, "frmKeyb");
+    EXPECT_EQ(next.exercise, "");
+    EXPECT_EQ(next.chapter, "0");
+    EXPECT_EQ(next.seconds, "0");
+    EXPECT_EQ(next.hintsShown, 0);
+
+    // The language changed behind the ready Greek window's back: the window
+    // that opens is the English one, with its own reminder.
+    letItGetReady();
+    state.language = 2;
+    practise([&](QWidget* practice) { next = look(practice); });
+    EXPECT_EQ(next.name, "frmKeybX");
+    EXPECT_EQ(next.reminder, "Γυρίστε το πληκτρολόγιο στα Αγγλικά!");
 }
 
 TEST_F(frmmainTest, toolbarDispatchComparesTheKeyExactly) {
