@@ -17,6 +17,10 @@
 //                        exercise, the longest a lesson can hold, beside
 //                        COUNT keys of a 60-character one.
 //   --tutor-only         leaves the references out (for profiles).
+//   UI_BENCH_PHASES=1    prints each opening's three parts to stderr: from
+//                        the click to the window's show event (built and
+//                        polished), from there to its first paint (mapped,
+//                        exposed), and on to the frame on the server.
 //
 // "On the server" means: the paint has been flushed and an X round trip
 // has come back, so the server has drawn it. Prints one JSON object.
@@ -119,14 +123,21 @@ public:
     std::function<bool(QWidget*)> isTarget;
     std::function<void(QWidget*)> close;
     bool armed = false;
+    Clock::time_point shown;    // built and polished, about to be mapped
+    Clock::time_point painted;  // the server's expose has come: painting starts
     Clock::time_point framed;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (armed && event->type() == QEvent::Show && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow()) {
+            shown = Clock::now();
+        }
         if (armed && event->type() == QEvent::Paint && watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
             if (widget->isWindow() && isTarget(widget)) {
                 armed = false;
+                painted = Clock::now();
                 // The whole window is painted and flushed within the event
                 // being delivered now; a queued call runs right after it.
                 QMetaObject::invokeMethod(
@@ -161,6 +172,10 @@ protected:
         std::fprintf(stderr, "ui_bench: the click opened no window that painted\n");
         std::exit(1);
     }
+    if (std::getenv("UI_BENCH_PHASES"))
+        std::fprintf(stderr, "phases %.2f %.2f %.2f\n", microseconds(clicked, watch.shown) / 1000.0,
+                     microseconds(watch.shown, watch.painted) / 1000.0,
+                     microseconds(watch.painted, watch.framed) / 1000.0);
     return microseconds(clicked, watch.framed) / 1000.0;
 }
 
