@@ -222,7 +222,8 @@ void frmmain::showModally() {
     QEventLoop loop;
     m_loop = &loop;
     m_ended = false;
-    toolkit::drawTextsAhead(this);
+    // Its texts are not drawn ahead offscreen: that cost the start-up about
+    // 5 ms and the first frame came no sooner.
     show();
     // startUp has just loaded the Greek lessons.
     tellAboutLessonProblem(this);
