@@ -331,11 +331,13 @@ bool frmmain::eventFilter(QObject* watched, QEvent* event) {
 
 void frmmain::preparePracticeNow() {
     auto steps = std::make_shared<std::vector<std::function<void()>>>();
-    if (m_preparePictures) {
+    const bool pictures = m_preparePictures;
+    if (pictures) {
         m_preparePictures = false;
         *steps = PracticeWindow::preparation(layoutFor(tutor()), devicePixelRatioF());
     }
     steps->emplace_back([this] { buildPracticeAhead(); });
+    if (pictures) steps->emplace_back([] { toolkit::returnFreedMemory(); });
     runStepByStep(this, steps);
 }
 

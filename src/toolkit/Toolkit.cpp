@@ -23,6 +23,10 @@
 
 #include <cstdint>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "toolkit/Look.h"
 
 namespace daktylo::toolkit {
@@ -200,6 +204,15 @@ void beep() {
 }
 
 int beepCount() { return g_beeps; }
+
+void returnFreedMemory() {
+#if defined(__GLIBC__)
+    // The C library keeps what was freed for later allocations; pages left
+    // free inside the heap by the start-up's passing work (decompressed
+    // pictures, parsed fonts) go back to the system.
+    malloc_trim(0);
+#endif
+}
 
 void showModal(QDialog* window) {
     window->setWindowModality(Qt::ApplicationModal);

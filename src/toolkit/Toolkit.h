@@ -38,6 +38,10 @@ void setMessageHandler(MessageHandler handler);
 void beep();
 int beepCount();
 
+// Hands the memory freed so far back to the system, where the C library
+// keeps it otherwise: once the start-up's passing work is done.
+void returnFreedMemory();
+
 // Shows the window modally; returns when it is closed or hidden.
 void showModal(QDialog* window);
 
