@@ -222,7 +222,7 @@ def show_profile(name, data, count, unit):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build", type=Path)
-    parser.add_argument("--startup-runs", type=int, default=15)
+    parser.add_argument("--startup-runs", type=int, default=25)
     parser.add_argument("--open-runs", type=int, default=20)
     parser.add_argument("--open-processes", type=int, default=3)
     parser.add_argument("--keys", type=int, default=10000)
