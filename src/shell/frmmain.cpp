@@ -222,8 +222,7 @@ void frmmain::showModally() {
     QEventLoop loop;
     m_loop = &loop;
     m_ended = false;
-    // Its texts are not drawn ahead offscreen: that cost the start-up about
-    // 5 ms and the first frame came no sooner.
+    toolkit::drawTextsAhead(this);
     show();
     // startUp has just loaded the Greek lessons.
     tellAboutLessonProblem(this);

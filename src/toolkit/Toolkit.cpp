@@ -10,10 +10,12 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QShowEvent>
 #include <QWidget>
 #include <QWindow>
@@ -225,6 +227,24 @@ void centreOnScreen(QWidget* window) {
     QRect frame = window->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window->move(frame.topLeft());
+}
+
+void drawTextsAhead(QWidget* window) {
+    const qreal ratio = window->devicePixelRatioF();
+    QSet<QString> drawn;
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        // The same text in the same font has the same glyphs (the two
+        // copies of the main window's title).
+        const QString key = label->font().key() + QLatin1Char('\n') + label->text();
+        if (label->text().isEmpty() || drawn.contains(key)) continue;
+        drawn.insert(key);
+        // Drawn as the window draws it, through the label's own painting,
+        // so that the same glyphs at the same sizes end up in Qt's cache.
+        QImage scratch(label->size() * ratio, QImage::Format_RGB32);
+        scratch.setDevicePixelRatio(ratio);
+        scratch.fill(Qt::black);
+        label->render(&scratch, QPoint(), QRegion(), QWidget::RenderFlags());
+    }
 }
 
 void drawTextAhead(const QFont& font, const QString& text, qreal ratio) {

@@ -47,8 +47,13 @@ void showModal(QDialog* window);
 
 void centreOnScreen(QWidget* window);
 
-// Draws `text` in `font` at `ratio` device pixels per pixel once offscreen,
-// so that its glyphs are rasterised before a window that shows it is built.
+// Draws the window's texts once offscreen before it is first shown. Their
+// glyphs are rasterised then, and the window, once it appears, is drawn at
+// once instead of standing empty while they are: for the main window that
+// is most of its first frame.
+void drawTextsAhead(QWidget* window);
+// The same for `text` in `font` at `ratio` device pixels per pixel, for a
+// window that does not exist yet.
 void drawTextAhead(const QFont& font, const QString& text, qreal ratio);
 
 // Where a top-level window stands on the screen, to bring it back to exactly
