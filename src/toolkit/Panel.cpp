@@ -18,16 +18,21 @@ constexpr int kRadius = 3;
 constexpr int kTitleLeft = 8;
 constexpr int kTitlePadding = 3;
 
+// The frame's outer edges.
+struct Edges {
+    explicit Edges(const QRectF& frame)
+        : x1(frame.left()), y1(frame.top()), x2(frame.left() + frame.width()),
+          y2(frame.top() + frame.height()) {}
+    qreal x1, y1, x2, y2;
+};
+
 // The outline through the middle of a one-pixel border: straight sides
 // joined by quarter circles of the corner's radius, each fitted into the
 // corner half a pixel in.
 QPainterPath middleOfBorder(const QRectF& frame) {
     const qreal r = kRadius;
     const qreal d = 2 * r - 1;
-    const qreal x1 = frame.left();
-    const qreal y1 = frame.top();
-    const qreal x2 = frame.left() + frame.width();
-    const qreal y2 = frame.top() + frame.height();
+    const auto [x1, y1, x2, y2] = Edges(frame);
     QPainterPath path;
     path.moveTo(x1 + r, y1 + 0.5);
     path.lineTo(x2 - r, y1 + 0.5);
@@ -48,10 +53,7 @@ QPainterPath middleOfBorder(const QRectF& frame) {
 void drawBorder(QPainter& painter, const QRectF& frame, const QColor& colour) {
     const qreal r = kRadius;
     const qreal d = 2 * r - 1;
-    const qreal x1 = frame.left();
-    const qreal y1 = frame.top();
-    const qreal x2 = frame.left() + frame.width();
-    const qreal y2 = frame.top() + frame.height();
+    const auto [x1, y1, x2, y2] = Edges(frame);
     // Where each corner's circle is fitted, half a pixel in.
     const QRectF topLeft(x1 + 0.5, y1 + 0.5, d, d);
     const QRectF topRight(x2 - 2 * r + 0.5, y1 + 0.5, d, d);

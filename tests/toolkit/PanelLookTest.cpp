@@ -13,8 +13,10 @@
 #include "toolkit/Look.h"
 #include "toolkit/Panel.h"
 #include "toolkit/Toolkit.h"
+#include "toolkit/SamePixels.h"
 
 using namespace daktylo;
+using namespace daktylo::testing;
 
 namespace {
 
@@ -44,26 +46,6 @@ public:
         box->setGeometry(11, 10, 270, 195);
     }
 };
-
-QImage shot(QWidget* stage, qreal ratio) {
-    QImage image(stage->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::black);
-    stage->render(&image);
-    return image;
-}
-
-std::string differences(const QImage& a, const QImage& b) {
-    int count = 0;
-    std::string first;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.pixel(x, y) == b.pixel(x, y)) continue;
-            if (++count <= 5) first += std::to_string(x) + "," + std::to_string(y) + " ";
-        }
-    }
-    return count ? std::to_string(count) + " pixels, at " + first : std::string();
-}
 
 }  // namespace
 

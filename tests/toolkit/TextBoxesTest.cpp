@@ -19,8 +19,10 @@
 #include "toolkit/TailTextBox.h"
 #include "toolkit/TextBoxFrame.h"
 #include "toolkit/Toolkit.h"
+#include "toolkit/SamePixels.h"
 
 using namespace daktylo;
+using namespace daktylo::testing;
 
 namespace {
 
@@ -57,28 +59,6 @@ QLineEdit* plainBox(QWidget* stage) {
     box->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     box->setTextMargins(0, 0, 0, 0);
     return box;
-}
-
-QImage shot(QWidget* stage, qreal ratio) {
-    QImage image(stage->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::black);
-    stage->render(&image);
-    return image;
-}
-
-// The pixels that differ, as "x,y" of the first few.
-std::string differences(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return "sizes differ";
-    std::string found;
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.pixel(x, y) == b.pixel(x, y)) continue;
-            if (++count <= 5) found += std::to_string(x) + "," + std::to_string(y) + " ";
-        }
-    }
-    return count ? std::to_string(count) + " pixels, at " + found : std::string();
 }
 
 // Greek letters, accented ones, capitals and the blank: every height of glyph.
