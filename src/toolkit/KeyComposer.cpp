@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <string_view>
 
 namespace daktylo::toolkit {
 
@@ -58,7 +59,7 @@ constexpr QChar kDelete(0x7f);
 }  // namespace
 
 std::string composeLocale(const char* lcAll, const char* lcCtype, const char* lang) {
-    std::string name = "C";
+    std::string_view name = "C";
     for (const char* variable : {lcAll, lcCtype, lang}) {
         if (variable != nullptr && *variable != '\0') {
             name = variable;
@@ -68,7 +69,7 @@ std::string composeLocale(const char* lcAll, const char* lcCtype, const char* la
     // "el_GR.ISO-8859-7", "el_GR@euro" and "el_GR" all compose as "el_GR.UTF-8".
     name = name.substr(0, name.find_first_of(".@"));
     if (name.empty() || name == "POSIX") name = "C";
-    return name + ".UTF-8";
+    return std::string(name) + ".UTF-8";
 }
 
 void KeyComposer::StateDeleter::operator()(xkb_compose_state* state) const {
