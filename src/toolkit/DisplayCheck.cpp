@@ -9,12 +9,15 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <fontconfig/fontconfig.h>
 #include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace daktylo::toolkit {
@@ -119,6 +122,19 @@ void holdMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     g_held.push_back({type, QByteArray(context.category), text});
 }
 
+// Fontconfig reads its configuration files and font caches when a font is
+// first asked for: about a tenth of the start-up, on the main thread. Read
+// on a second core instead, while Qt connects to the display. Fontconfig
+// keeps one configuration for the process, so should a desktop theme ask
+// for a font meanwhile, one of the two loads is dropped, nothing else.
+std::thread loadFontConfigurationAside() {
+    try {
+        return std::thread([] { FcInit(); });
+    } catch (const std::system_error&) {
+        return {};  // no thread to spare: Qt loads it when it first needs it
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<QApplication> startApplication(int& argc, char** argv) {
@@ -126,9 +142,11 @@ std::unique_ptr<QApplication> startApplication(int& argc, char** argv) {
         reportNoDisplay();
         return nullptr;
     }
+    std::thread fontConfiguration = loadFontConfigurationAside();
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
     auto application = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
+    if (fontConfiguration.joinable()) fontConfiguration.join();
     for (const HeldMessage& message : g_held) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
         previous(message.type, context, message.text);
