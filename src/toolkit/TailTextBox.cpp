@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "toolkit/TextBoxFrame.h"
 
@@ -106,6 +107,16 @@ QAccessibleInterface* accessibleOf(const QString&, QObject* object) {
     return nullptr;
 }
 
+// Whether `text` begins with `shown`. Compared as bytes: Qt's startsWith
+// orders the characters as it goes, and at the end of a 32,766-character
+// exercise that took a twentieth of a key.
+bool continuesText(QStringView text, const QString& shown) {
+    if (text.size() < shown.size()) return false;
+    return shown.isEmpty() ||
+           std::memcmp(text.data(), shown.constData(),
+                       static_cast<std::size_t>(shown.size()) * sizeof(QChar)) == 0;
+}
+
 }  // namespace
 
 TailTextBox::TailTextBox(const QColor& backdrop, QWidget* parent)
@@ -122,7 +133,7 @@ TailTextBox::TailTextBox(const QColor& backdrop, QWidget* parent)
 
 void TailTextBox::setText(QStringView text) {
     const qsizetype had = m_text.size();
-    if (text.size() >= had && text.startsWith(m_text)) {
+    if (continuesText(text, m_text)) {
         if (text.size() == had) return;
         m_text.append(text.mid(had));
         measureFrom(had);

@@ -119,10 +119,13 @@ TEST(TextBoxes, tailTextBox_showsWhatALineEditShowsAtEveryLength) {
         }
     }
     // Texts that do not continue the one shown: cleared, another line, a
-    // whole long line at once. (A line edit scrolls such a text from where
-    // it was, a pixel apart from a fresh one: it is shown empty first.)
+    // longer one with one character changed far inside, a whole long line
+    // at once. (A line edit scrolls such a text from where it was, a pixel
+    // apart from a fresh one: it is shown empty first.)
+    QString changedInside = all.left(600);
+    changedInside[250] = changedInside[250] == QChar(u'α') ? QChar(u'β') : QChar(u'α');
     for (const QString& text : {QString(), QStringLiteral("Άρης ψάχνει ζώα"), line(80).mid(3),
-                                all.left(500), all}) {
+                                all.left(500), changedInside, all}) {
         SCOPED_TRACE(text.size());
         reference->clear();
         shot(&plain, 1.0);
