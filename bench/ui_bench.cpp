@@ -484,12 +484,18 @@ QJsonObject runLength(int count) {
     waitExposed(&window);
     auto* picture = window.findChild<QWidget*>(QStringLiteral("Picture1"));
     settle(100);
+    // Both exercises as a minute into the practice: each key changes the keys
+    // per minute, as for a learner. (The long one's untimed keys take seconds,
+    // while the short one, started again every 60 keys, would keep its count
+    // at zero and skip a repaint at every key.)
+    auto oneMinuteIn = [&state] { state.seconds = 60; };
     const std::vector<std::pair<const char*, int>> runs{{"long_p50_us", 1}, {"short_p50_us", 2}};
     for (const auto& [name, exerciseNumber] : runs) {
         KeyTimes times;
         state.curKef = 1;
         state.curAsk = exerciseNumber;
         window.cmdStart_Click();
+        oneMinuteIn();
         const int length = exerciseNumber == 1 ? kLongest : kShort;
         // The long exercise is typed untimed up to its last keys.
         int typed = 0;
@@ -500,12 +506,14 @@ QJsonObject runLength(int count) {
                 QCoreApplication::sendEvent(picture, &press);
             }
             QCoreApplication::processEvents();
+            oneMinuteIn();
         }
         while (static_cast<int>(times.micros.size()) < count) {
             const PracticeEngine& engine = window.engine();
             if (engine.ipoint() >= engine.mPoint()) {
                 // The short exercise again, untimed, as "Έναρξη" starts it.
                 window.cmdStart_Click();
+                oneMinuteIn();
                 QCoreApplication::processEvents();
                 continue;
             }
