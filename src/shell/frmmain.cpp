@@ -337,7 +337,11 @@ void frmmain::preparePracticeNow() {
     }
     steps->emplace_back([this] { buildPracticeAhead(); });
     if (pictures) steps->emplace_back([] { toolkit::returnFreedMemory(); });
-    runStepByStep(this, steps);
+    // The frame was flushed while the exposure was handled, but the display
+    // server (and a compositor) still has to draw it: work started at once
+    // took the cores it draws on. A learner's first click comes far later.
+    constexpr int kAfterTheFrameMs = 50;
+    QTimer::singleShot(kAfterTheFrameMs, this, [this, steps] { runStepByStep(this, steps); });
 }
 
 void frmmain::openAbout() {
