@@ -118,6 +118,17 @@ def first_frame(bin_dir, title, program, env):
     return {k: float(v) for k, v in re.findall(r"(\w+)=([-\d.]+)", out)}
 
 
+# Between two starts: the program before has ended, but the X server and the
+# kernel still clean up after it for a while, on the cores the next start
+# would use.
+SETTLE_S = 0.3
+
+
+def started(bin_dir, title, program, env):
+    time.sleep(SETTLE_S)
+    return first_frame(bin_dir, title, program, env)
+
+
 def startup(bin_dir, env, runs):
     tutor, minimal = [], []
     # One start of each first: the font and shader caches of a fresh machine
@@ -125,9 +136,11 @@ def startup(bin_dir, env, runs):
     first_frame(bin_dir, TUTOR_TITLE, bin_dir / "daktylo", env)
     first_frame(bin_dir, MINIMAL_TITLE, bin_dir / "daktylo_bench_minimal", env)
     for _ in range(runs):
-        # Interleaved, so that a change of the machine's load hits both alike.
-        tutor.append(first_frame(bin_dir, TUTOR_TITLE, bin_dir / "daktylo", env))
-        minimal.append(first_frame(bin_dir, MINIMAL_TITLE, bin_dir / "daktylo_bench_minimal", env))
+        # Interleaved, so that a change of the machine's load hits both alike;
+        # each start on a settled machine, as a learner's is, whichever
+        # program ran before it.
+        tutor.append(started(bin_dir, TUTOR_TITLE, bin_dir / "daktylo", env))
+        minimal.append(started(bin_dir, MINIMAL_TITLE, bin_dir / "daktylo_bench_minimal", env))
     return tutor, minimal
 
 
