@@ -12,18 +12,11 @@ bool isBlank(Char c) {
     return c == Char(' ') || c == Char('\t');
 }
 
+}  // namespace
+
 template <typename Char>
-int numberOf(std::basic_string_view<Char> field) {
+int lessonNumberValue(std::basic_string_view<Char> field) {
     const std::size_t n = field.size();
-    // Nearly every field of a lesson file is a few bare digits.
-    if (n >= 1 && n <= 4) {
-        int value = 0;
-        std::size_t i = 0;
-        for (; i < n && field[i] >= Char('0') && field[i] <= Char('9'); ++i) {
-            value = value * 10 + (field[i] - Char('0'));
-        }
-        if (i == n) return value;
-    }
     std::size_t i = 0;
     while (i < n && isBlank(field[i])) ++i;
     bool negative = false;
@@ -72,41 +65,16 @@ int numberOf(std::basic_string_view<Char> field) {
     return static_cast<int>(value);
 }
 
-
-template <typename Char>
-LessonFields<Char> splitFields(std::basic_string_view<Char> line) {
-    LessonFields<Char> fields;
-    constexpr Char kHash = Char('#');
-    std::size_t hash = line.find(kHash);
-    if (hash == line.npos) return fields;
-    fields.chapter = numberOf(line.substr(0, hash));
-    fields.chapterClosed = true;
-    std::size_t start = hash + 1;
-    hash = line.find(kHash, start);
-    if (hash == line.npos) return fields;
-    fields.flag = numberOf(line.substr(start, hash - start));
-    fields.flagClosed = true;
-    start = hash + 1;
-    hash = line.find(kHash, start);
-    if (hash == line.npos) return fields;
-    fields.text = line.substr(start, hash - start);
-    fields.textClosed = true;
-    return fields;
-}
-
-}  // namespace
+template int lessonNumberValue(std::basic_string_view<char> field);
+template int lessonNumberValue(std::basic_string_view<char16_t> field);
 
 std::optional<std::int16_t> lessonNumber(std::u16string_view field) {
-    const int value = numberOf(field);
+    const int value = lessonNumberValue(field);
     if (value == kNotANumber) return std::nullopt;
     return static_cast<std::int16_t>(value);
 }
 
-ParsedLessonLine splitLessonLine(std::u16string_view line) { return splitFields(line); }
-
-int lessonNumberValue(std::string_view field) { return numberOf(field); }
-
-LineVerdict applyLessonLine(TutorState& state, const ParsedLessonLine& line,
+LineVerdict applyLessonLine(TutorState& state, const LessonFields<char16_t>& line,
                             std::int16_t& exerciseCounter) {
     const LineVerdict verdict = lessonLineVerdict(line, exerciseCounter);
     if (verdict != LineVerdict::Accepted) return verdict;

@@ -7,12 +7,12 @@
 // The reader splits a line while it is still bytes and decodes the text field
 // alone: in code page 1253 and in UTF-8 alike, "#", the blanks, the signs,
 // the digits and the point are ASCII bytes, and no byte of any other
-// character is one of them, so the fields and the numbers come out the same.
+// character is one of them, so the fields and the numbers come out the same
+// as from the decoded line.
 #pragma once
 
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "tutor/genDecls.h"
@@ -34,48 +34,40 @@ struct LessonFields {
     bool textClosed = false;
 };
 
-using ParsedLessonLine = LessonFields<char16_t>;
-
 enum class LineVerdict { Skipped, ChapterOutOfRange, Accepted };
 
-ParsedLessonLine splitLessonLine(std::u16string_view line);
-
 // The value of a numeric field, or kNotANumber.
-int lessonNumberValue(std::string_view field);
+template <typename Char>
+int lessonNumberValue(std::basic_string_view<Char> field);
 
-// Reads the numeric field that starts at `p`, up to its closing "#" before
-// `end`, and moves `p` past that "#"; false when no "#" closes it. The usual
-// field, a few bare digits, is read on the way to its "#".
-inline bool readNumericField(const char*& p, const char* end, int& value) {
-    const char* const start = p;
-    int digits = 0;
-    while (p != end && p - start < 5 && *p >= '0' && *p <= '9') digits = digits * 10 + (*p++ - '0');
-    if (p != end && *p == '#' && p != start && p - start < 5) {
-        value = digits;
-        ++p;
-        return true;
+// Splits a line into its fields. The tutor's reader splits the bytes of a
+// line, in either encoding of a lesson file, and decodes the text alone;
+// parseLessonLine splits a line of characters. The same rules for both.
+template <typename Char>
+LessonFields<Char> splitLessonLine(std::basic_string_view<Char> line) {
+    LessonFields<Char> fields;
+    constexpr Char kHash = Char('#');
+    std::size_t start = 0;
+    // The chapter and the flag: nearly always a few bare digits, read on the
+    // way to their "#"; anything else goes through the full number rules.
+    for (int* value : {&fields.chapter, &fields.flag}) {
+        std::size_t p = start;
+        int digits = 0;
+        while (p < line.size() && p - start < 5 && line[p] >= Char('0') && line[p] <= Char('9'))
+            digits = digits * 10 + (line[p++] - Char('0'));
+        if (p < line.size() && line[p] == kHash && p != start && p - start < 5) {
+            *value = digits;
+        } else {
+            p = line.find(kHash, p);
+            if (p == line.npos) return fields;
+            *value = lessonNumberValue(line.substr(start, p - start));
+        }
+        (value == &fields.chapter ? fields.chapterClosed : fields.flagClosed) = true;
+        start = p + 1;
     }
-    if (p == end) return false;  // no memchr on an empty view: its data may be null
-    const auto* hash = static_cast<const char*>(std::memchr(p, '#', end - p));
-    if (hash == nullptr) return false;
-    value = lessonNumberValue(std::string_view(start, hash - start));
-    p = hash + 1;
-    return true;
-}
-
-// splitLessonLine on the bytes of a line, in either encoding of a lesson file.
-inline LessonFields<char> splitLessonBytes(std::string_view line) {
-    LessonFields<char> fields;
-    const char* p = line.data();
-    const char* const end = p + line.size();
-    fields.chapterClosed = readNumericField(p, end, fields.chapter);
-    if (!fields.chapterClosed) return fields;
-    fields.flagClosed = readNumericField(p, end, fields.flag);
-    if (!fields.flagClosed) return fields;
-    const auto* hash =
-        p == end ? nullptr : static_cast<const char*>(std::memchr(p, '#', end - p));
-    if (hash == nullptr) return fields;
-    fields.text = std::string_view(p, hash - p);
+    const std::size_t hash = line.find(kHash, start);
+    if (hash == line.npos) return fields;
+    fields.text = line.substr(start, hash - start);
     fields.textClosed = true;
     return fields;
 }
@@ -102,7 +94,7 @@ inline void takeLessonLine(TutorState& state, int chapter, std::int16_t& exercis
 }
 
 // Stores an accepted line at the exercise counter and moves the cursors to it.
-LineVerdict applyLessonLine(TutorState& state, const ParsedLessonLine& line,
+LineVerdict applyLessonLine(TutorState& state, const LessonFields<char16_t>& line,
                             std::int16_t& exerciseCounter);
 
 }  // namespace daktylo

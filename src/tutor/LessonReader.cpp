@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -23,63 +22,6 @@ constexpr long kMaxLineLength = 32766;
 // A line that pieces cut is kept up to here: a line of no more characters
 // than the limit has no more bytes than this in either encoding.
 constexpr long kKeptBytes = 4 * (kMaxLineLength + 1);
-
-// The first byte in [p, end) that is `a` or `b`, or end. Eight bytes a step
-// in plain C++: an exercise text is a few words, shorter than what a call of
-// memchr costs to set up.
-inline const char* findEither(const char* p, const char* end, char a, char b) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-    const std::uint64_t wordA = kOnes * static_cast<unsigned char>(a);
-    const std::uint64_t wordB = kOnes * static_cast<unsigned char>(b);
-    while (end - p >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        const std::uint64_t xa = word ^ wordA;
-        const std::uint64_t xb = word ^ wordB;
-        // The lowest byte flagged is the first zero byte of xa or xb; higher
-        // flags may be false, and are not used.
-        const std::uint64_t flags = (((xa - kOnes) & ~xa) | ((xb - kOnes) & ~xb)) & kHigh;
-        if (flags != 0) {
-            const int bit = std::endian::native == std::endian::little ? std::countr_zero(flags)
-                                                                       : std::countl_zero(flags);
-            return p + bit / 8;
-        }
-        p += 8;
-    }
-    for (; p < end; ++p) {
-        if (*p == a || *p == b) return p;
-    }
-    return end;
-}
-
-// Nearly every line of a lesson file has the shape digits#digits#text#: this
-// splits such a line on the way to its end, in one pass. False for any other
-// line, or when the line goes on past `end`; handleLine() reads those in full.
-inline bool splitUsualLine(const char* p, const char* end, char separator,
-                           LessonFields<char>& fields, const char*& lineEnd) {
-    for (int field = 0; field < 2; ++field) {
-        const char* const start = p;
-        int value = 0;
-        while (p != end && p - start < 5 && *p >= '0' && *p <= '9') value = value * 10 + (*p++ - '0');
-        if (p == end || *p != '#' || p == start || p - start >= 5) return false;
-        (field == 0 ? fields.chapter : fields.flag) = value;
-        ++p;
-    }
-    fields.chapterClosed = true;
-    fields.flagClosed = true;
-    const char* hash = findEither(p, end, '#', separator);
-    if (hash == end || *hash != '#') return false;
-    fields.text = std::string_view(p, hash - p);
-    fields.textClosed = true;
-    const char* const after = hash + 1;
-    if (after != end && *after == separator) {
-        lineEnd = after;
-        return true;
-    }
-    lineEnd = static_cast<const char*>(std::memchr(after, separator, end - after));
-    return lineEnd != nullptr;
-}
 
 }  // namespace
 
@@ -144,17 +86,6 @@ void LessonReader::feedLines(std::string_view bytes) {
             }
             takePart(std::string_view(p, found - p));
             endCarriedLine();
-        } else if (LessonFields<char> fields; !m_report && !stopped() &&
-                                              splitUsualLine(p, end, separator, fields, found) &&
-                                              found - p <= kMaxLineLength) {
-            // The tutor's own reading of a usual line, kept in registers.
-            ++m_lineNumber;
-            if (lessonLineVerdict(fields, m_exerciseCounter) == LineVerdict::Accepted) {
-                storeLater(fields.chapter, m_exerciseCounter, fields.text);
-                takeLessonLine(m_state, fields.chapter, m_exerciseCounter);
-                m_lastAcceptedLine = m_lineNumber;
-                m_done = stopped();
-            }
         } else {
             found = static_cast<const char*>(std::memchr(p, separator, end - p));
             if (found == nullptr) {
@@ -256,9 +187,7 @@ void LessonReader::handleLine(std::string_view kept, long bytes, long characters
             return;
         }
     }
-    // Split here, where the fields stay in registers: a struct of them handed
-    // over through memory stalls the loads that read it back.
-    const LessonFields<char> fields = splitLessonBytes(kept);
+    const LessonFields<char> fields = splitLessonLine(kept);
     if (m_report) {
         reportLine(kept, fields);
     } else if (lessonLineVerdict(fields, m_exerciseCounter) == LineVerdict::Accepted) {
