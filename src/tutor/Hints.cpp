@@ -41,9 +41,9 @@ char16_t foldAccent(char16_t c) {
 }
 
 void installHintTables(TutorState& state, std::int16_t language) {
-    const auto& fingers = language == 1 ? kGreekFingers : kEnglishFingers;
+    const auto& fingers = isGreek(language) ? kGreekFingers : kEnglishFingers;
     for (int row = 0; row < kFingerCount; ++row) state.fingerKeys[row] = fingers[row];
-    state.keyOrder = language == 1 ? kGreekKeys : kEnglishKeys;
+    state.keyOrder = isGreek(language) ? kGreekKeys : kEnglishKeys;
 }
 
 HintList fingerHint(const TutorState& state, std::u16string_view ch) {
@@ -80,8 +80,5 @@ HintList keyHint(const TutorState& state, std::u16string_view ch) {
     }
     return result;
 }
-
-HintList fingerHint(std::u16string_view ch) { return fingerHint(tutor(), ch); }
-HintList keyHint(std::u16string_view ch) { return keyHint(tutor(), ch); }
 
 }  // namespace daktylo

@@ -47,7 +47,5 @@ void installHintTables(TutorState& state, std::int16_t language);
 // `ch` is the character expected next, or empty at the end of an exercise.
 HintList fingerHint(const TutorState& state, std::u16string_view ch);
 HintList keyHint(const TutorState& state, std::u16string_view ch);
-HintList fingerHint(std::u16string_view ch);
-HintList keyHint(std::u16string_view ch);
 
 }  // namespace daktylo

@@ -59,7 +59,7 @@ bool hasExerciseToPractise(const TutorState& state) {
 void loadLanguage() { g_lastLoad = loadLanguage(g_state); }
 
 LoadOutcome loadLanguage(TutorState& state) {
-    const char* name = state.language == 1 ? "velkano.dat" : "velkanox.dat";
+    const char* name = isGreek(state.language) ? "velkano.dat" : "velkanox.dat";
     const std::filesystem::path folder = programFolder();
     state.lessonFile = folder.empty() ? std::string(name) : (folder / name).string();
     state.target = 80;
@@ -70,10 +70,6 @@ LoadOutcome loadLanguage(TutorState& state) {
         return LoadOutcome{LoadProblem::Missing, state.lessonFile, false};
     }
     return loadLessons(state, state.lessonFile);
-}
-
-void parseLessonLine(std::u16string_view line, std::int16_t& exerciseCounter) {
-    parseLessonLine(g_state, line, exerciseCounter);
 }
 
 void parseLessonLine(TutorState& state, std::u16string_view line, std::int16_t& exerciseCounter) {

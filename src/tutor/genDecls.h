@@ -38,6 +38,9 @@ struct TutorState {
     std::int16_t target = 0;
 };
 
+// The language code: 1 is Greek, and every other value counts as English.
+inline bool isGreek(std::int16_t language) { return language == 1; }
+
 // The one record of the run.
 TutorState& tutor();
 
@@ -75,7 +78,6 @@ LoadOutcome loadLanguage(TutorState& state);
 
 // Parses one non-empty lesson line; `exerciseCounter` is the number the next
 // accepted line of the block receives and grows when the line is accepted.
-void parseLessonLine(std::u16string_view line, std::int16_t& exerciseCounter);
 void parseLessonLine(TutorState& state, std::u16string_view line, std::int16_t& exerciseCounter);
 
 // The folder that holds the running executable (through /proc/self/exe);
