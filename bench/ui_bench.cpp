@@ -58,7 +58,8 @@
 
 #include "practice/PracticeWindow.h"
 #include "shell/frmmain.h"
-#include "toolkit/Toolkit.h"
+#include "toolkit/Fonts.h"
+#include "toolkit/MessageBox.h"
 #include "tutor/genDecls.h"
 
 #include "CountingNew.h"
@@ -367,7 +368,8 @@ QJsonObject runKeys(int count) {
     std::vector<Step> script;
     KeyTimes tutorTimes;
     {
-        PracticeWindow window(PracticeLayout::Greek, state);
+        PracticeWindow window(PracticeKeys::of(state));
+        window.practise(state);
         window.show();
         waitExposed(&window);
         auto* picture = window.findChild<QWidget*>(QStringLiteral("Picture1"));
@@ -479,7 +481,8 @@ QJsonObject runLength(int count) {
 
     PaintCounter counter;
     QJsonObject result;
-    PracticeWindow window(PracticeLayout::Greek, state);
+    PracticeWindow window(PracticeKeys::of(state));
+    window.practise(state);
     window.show();
     waitExposed(&window);
     auto* picture = window.findChild<QWidget*>(QStringLiteral("Picture1"));

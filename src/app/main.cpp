@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "shell/frmmain.h"
-#include "toolkit/DisplayCheck.h"
-#include "toolkit/Toolkit.h"
+#include "toolkit/Application.h"
+#include "toolkit/Fonts.h"
 #include "tutor/genDecls.h"
 
 int main(int argc, char** argv) {

@@ -12,21 +12,31 @@
 #include <QTimer>
 
 #include "toolkit/ArtworkIcon.h"
+#include "toolkit/Dialogs.h"
 #include "toolkit/FocusedButton.h"
+#include "toolkit/Fonts.h"
+#include "toolkit/KeyboardPicture.h"
 #include "toolkit/Look.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/Overlay.h"
 #include "toolkit/Panel.h"
+#include "toolkit/PictureCache.h"
+#include "toolkit/PictureLayer.h"
+#include "toolkit/Sound.h"
 #include "toolkit/SvgPicture.h"
 #include "toolkit/TailTextBox.h"
 #include "toolkit/TextBoxFrame.h"
-#include "toolkit/Toolkit.h"
+#include "toolkit/WindowPlacement.h"
 #include "tutor/Hints.h"
 
 namespace daktylo {
 
 namespace {
 
+using toolkit::kNavy;
 using toolkit::KeyboardPicture;
 using toolkit::Overlay;
+using toolkit::setTextColour;
 using toolkit::SvgPicture;
 using toolkit::TailTextBox;
 
@@ -104,7 +114,6 @@ QString markerPicture(PracticeLayout layout, int marker) {
         .arg(marker, 2, 10, QLatin1Char('0'));
 }
 
-const QColor kNavy(0x06, 0x1A, 0x6A);
 const QColor kDarkRed(0x80, 0x00, 0x00);
 const QColor kFrameColour(0x29, 0x33, 0x67);
 const QColor kFrameBorder(0x5b, 0x6a, 0xa8);
@@ -124,9 +133,9 @@ const QString kNavigationKeys = QStringLiteral(
     "Page Down και Page Up: επόμενη και προηγούμενη άσκηση. Ctrl+Page Down και "
     "Ctrl+Page Up: επόμενο και προηγούμενο κεφάλαιο. F5: η άσκηση από την αρχή.");
 
-QString keyName(const TutorState& state, int marker) {
-    const char16_t key = marker < static_cast<int>(state.keyOrder.size())
-                             ? state.keyOrder[static_cast<std::size_t>(marker)]
+QString keyName(const PracticeKeys& keys, int marker) {
+    const char16_t key = marker < static_cast<int>(keys.keyOrder.size())
+                             ? keys.keyOrder[static_cast<std::size_t>(marker)]
                              : u'\0';
     switch (key) {
         case u' ':
@@ -172,20 +181,9 @@ QLineEdit* textBox(QWidget* parent, const char* name, QRect place, const QString
     return box;
 }
 
-void setTextColour(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Text, colour);
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
-}
-
 QLabel* label(QWidget* parent, const char* name, QRect place, const QString& text,
               bool wraps = false) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(place);
-    l->setWordWrap(wraps);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QLabel* l = toolkit::placedLabel(parent, name, place, text, wraps);
     setTextColour(l, Qt::white);
     return l;
 }
@@ -204,9 +202,14 @@ QPushButton* button(QWidget* parent, const char* name, QRect place, const QStrin
 
 }  // namespace
 
-PracticeWindow::PracticeWindow(PracticeLayout layout, TutorState& state, QWidget* parent)
-    : QDialog(parent), m_layout(layout), m_state(state) {
-    const bool greek = layout == PracticeLayout::Greek;
+PracticeKeys PracticeKeys::of(const TutorState& state) {
+    return {isGreek(state.language) ? PracticeLayout::Greek : PracticeLayout::English,
+            state.keyOrder};
+}
+
+PracticeWindow::PracticeWindow(const PracticeKeys& keys, QWidget* parent)
+    : QDialog(parent), m_keys(keys) {
+    const bool greek = keys.layout == PracticeLayout::Greek;
     setObjectName(greek ? QStringLiteral("frmKeyb") : QStringLiteral("frmKeybX"));
     toolkit::applyDesign(this);
     if (greek) {
@@ -219,13 +222,17 @@ PracticeWindow::PracticeWindow(PracticeLayout layout, TutorState& state, QWidget
     setAttribute(Qt::WA_OpaquePaintEvent);
     buildControls();
     setTabOrder();
-    m_engine = std::make_unique<PracticeEngine>(m_state, *this);
     Form_Load();
     toolkit::finishDesign(this);
     if (greek) toolkit::keepOutOfTaskbar(this);
 }
 
 PracticeWindow::~PracticeWindow() = default;
+
+void PracticeWindow::practise(TutorState& state) {
+    m_state = &state;
+    m_engine = std::make_unique<PracticeEngine>(state, *this);
+}
 
 std::vector<std::function<void()>> PracticeWindow::preparation(PracticeLayout layout, qreal ratio) {
     // Rendering the pictures, finding the fonts and rasterising the glyphs
@@ -273,7 +280,7 @@ std::vector<std::function<void()>> PracticeWindow::preparation(PracticeLayout la
 }
 
 void PracticeWindow::buildControls() {
-    const PracticeLayout l = m_layout;
+    const PracticeLayout l = m_keys.layout;
     const bool greek = l == PracticeLayout::Greek;
 
     // Every box and picture that changes while the learner types is drawn
@@ -406,7 +413,7 @@ void PracticeWindow::buildControls() {
         image1[i]->setAccessibleName(QString::fromUtf8(kFingerNames[i]));
     }
     for (int i = 0; i < static_cast<int>(pliktra.size()); ++i) {
-        QString name = keyName(m_state, i);
+        QString name = keyName(m_keys, i);
         name[0] = name[0].toUpper();
         pliktra[i]->setAccessibleName(name);
     }
@@ -433,7 +440,7 @@ void PracticeWindow::buildControls() {
 
 void PracticeWindow::setTabOrder() {
     std::vector<QWidget*> order;
-    if (m_layout == PracticeLayout::Greek) {
+    if (m_keys.layout == PracticeLayout::Greek) {
         order = {cmdStart, Picture1, keimeno, typing, cmdEnd, Command1, Command2, Command3,
                  Command4, Kef_from, Kef_to, Ask_from, Ask_to, TimeTxt, PrecisionTxt,
                  ButtonTxt, TargetTxt};
@@ -446,7 +453,7 @@ void PracticeWindow::setTabOrder() {
 }
 
 void PracticeWindow::Form_Load() {
-    const bool greek = m_state.language == 1;
+    const bool greek = m_keys.layout == PracticeLayout::Greek;
     flag_gr->setVisible(greek);
     flag_en->setVisible(!greek);
     minima->setText(greek ? QStringLiteral("Μην ξεχάσετε να γυρίσετε το πληκτρολόγιο στα ελληνικά!")
@@ -465,14 +472,14 @@ void PracticeWindow::showEvent(QShowEvent* event) {
         QDialog::showEvent(event);
         return;
     }
-    if (m_layout == PracticeLayout::Greek) {
+    if (m_keys.layout == PracticeLayout::Greek) {
         toolkit::centreOnScreen(this);
     }
     // The English window takes the place the window manager gives a new window,
     // so QDialog's own placing is skipped for both.
     QWidget::showEvent(event);
     toolkit::showFocusFromOpening(this);
-    if (m_layout == PracticeLayout::Greek) {
+    if (m_keys.layout == PracticeLayout::Greek) {
         cmdStart->setFocus(Qt::OtherFocusReason);
     } else {
         Ask_to->setFocus(Qt::OtherFocusReason);
@@ -567,20 +574,19 @@ void PracticeWindow::setText(Field field, std::u16string_view text) {
     }
     auto* box = static_cast<QLineEdit*>(m_fields[static_cast<std::size_t>(field)]);
     // Every key sets the statistics again, often to the text they already
-    // show, and a box repaints on every setText: skipping those repaints
-    // takes about a tenth off the latency of a key (scripts/bench.sh).
+    // show, and a box repaints on every setText: those repaints are skipped.
     if (QStringView(box->text()) != wanted) box->setText(wanted.toString());
     // Long exercises start at their beginning, not scrolled to the end.
     box->setCursorPosition(0);
 }
 
 void PracticeWindow::showFinger(std::u16string_view ch) {
-    m_fingers = fingerHint(m_state, ch);
+    m_fingers = fingerHint(*m_state, ch);
     for (int i = 0; i < kFingerCount; ++i) image1[i]->setVisible(m_fingers.contains(i));
 }
 
 void PracticeWindow::showKey(std::u16string_view ch) {
-    const HintList keys = keyHint(m_state, ch);
+    const HintList keys = keyHint(*m_state, ch);
     for (int i = 0; i < static_cast<int>(pliktra.size()); ++i) {
         pliktra[static_cast<std::size_t>(i)]->setVisible(keys.contains(i));
     }
@@ -602,7 +608,7 @@ void PracticeWindow::describeHints(std::u16string_view ch, const HintList& keys)
         description += QStringLiteral(" Δάχτυλο: %1.").arg(fingers.join(QStringLiteral(" ή ")));
     }
     QStringList names;
-    for (const int key : keys) names << keyName(m_state, key);
+    for (const int key : keys) names << keyName(m_keys, key);
     if (keys.count == 2) {
         description += QStringLiteral(" Πατήστε πρώτα %1 και μετά %2.").arg(names[1], names[0]);
     } else if (!names.isEmpty()) {

@@ -3,6 +3,10 @@
 // The practice window: frmKeyb (Greek) and frmKeybX (English) are one class
 // with two layouts. Its handlers call the engine one to one; the engine
 // drives the controls back through PracticeView.
+//
+// A window is built from its keys alone (PracticeKeys), so that it can be
+// built before the learner asks for it; it is given the tutor's state, on
+// which its engine works, when it is opened (practise).
 #pragma once
 
 #include <QDialog>
@@ -10,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "practice/PracticeEngine.h"
@@ -33,12 +38,27 @@ class TailTextBox;
 
 enum class PracticeLayout { Greek, English };
 
+// All that a practice window depends on until it is opened: the layout of
+// its language and the keys its markers stand for (the screen readers'
+// names of the markers).
+struct PracticeKeys {
+    PracticeLayout layout = PracticeLayout::Greek;
+    std::u16string keyOrder;
+
+    static PracticeKeys of(const TutorState& state);
+    bool operator==(const PracticeKeys&) const = default;
+};
+
 class PracticeWindow final : public QDialog, public PracticeView {
     Q_OBJECT
 
 public:
-    PracticeWindow(PracticeLayout layout, TutorState& state, QWidget* parent = nullptr);
+    explicit PracticeWindow(const PracticeKeys& keys, QWidget* parent = nullptr);
     ~PracticeWindow() override;
+
+    // Practice on `state` from now on (the tutor's record, or a copy holding
+    // a drill); call once, before the window is shown.
+    void practise(TutorState& state);
 
     // The steps that render the pictures of a window of `layout` at `ratio`
     // device pixels per pixel and load its fonts and glyphs, each a few
@@ -46,7 +66,9 @@ public:
     // one at a time, they leave opening the window none of that to wait for.
     static std::vector<std::function<void()>> preparation(PracticeLayout layout, qreal ratio);
 
-    PracticeLayout layout() const { return m_layout; }
+    const PracticeKeys& keys() const { return m_keys; }
+    PracticeLayout layout() const { return m_keys.layout; }
+    // Only once practise() has been called.
     const PracticeEngine& engine() const { return *m_engine; }
 
     // PracticeView
@@ -84,36 +106,37 @@ private:
     void describeHints(std::u16string_view ch, const HintList& keys);
     bool Picture1_KeyDown(const QKeyEvent& event);
 
-    PracticeLayout m_layout;
-    TutorState& m_state;
+    PracticeKeys m_keys;
+    TutorState* m_state = nullptr;
     std::unique_ptr<PracticeEngine> m_engine;
 
-    QLineEdit* keimeno = nullptr;
-    toolkit::TailTextBox* typing = nullptr;
-    QLineEdit* Kef_from = nullptr;
-    QLineEdit* Kef_to = nullptr;
-    QLineEdit* Ask_from = nullptr;
-    QLineEdit* Ask_to = nullptr;
-    QLineEdit* TimeTxt = nullptr;
-    QLineEdit* PrecisionTxt = nullptr;
-    QLineEdit* ButtonTxt = nullptr;
-    QLineEdit* TargetTxt = nullptr;
-    QLineEdit* HideTxt = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QLabel* minima = nullptr;
-    toolkit::SvgPicture* Image3 = nullptr;
+    // The controls keep the names the design gives them.
+    QLineEdit* keimeno = nullptr;                // the exercise's text
+    toolkit::TailTextBox* typing = nullptr;      // the echo of the keys accepted
+    QLineEdit* Kef_from = nullptr;               // chapter … (current)
+    QLineEdit* Kef_to = nullptr;                 // … of (chapter count)
+    QLineEdit* Ask_from = nullptr;               // exercise … (current)
+    QLineEdit* Ask_to = nullptr;                 // … of (exercises in the chapter)
+    QLineEdit* TimeTxt = nullptr;                // seconds
+    QLineEdit* PrecisionTxt = nullptr;           // accuracy
+    QLineEdit* ButtonTxt = nullptr;              // keys per minute
+    QLineEdit* TargetTxt = nullptr;              // target keys per minute
+    QLineEdit* HideTxt = nullptr;                // never shown
+    QGroupBox* Frame1 = nullptr;                 // "Μετρήσεις", the four figures
+    QLabel* minima = nullptr;                    // the reminder to switch the keyboard
+    toolkit::SvgPicture* Image3 = nullptr;       // the two hands
     toolkit::SvgPicture* flag_gr = nullptr;
     toolkit::SvgPicture* flag_en = nullptr;
-    toolkit::KeyboardPicture* Picture1 = nullptr;
-    QPushButton* cmdStart = nullptr;
-    QPushButton* cmdEnd = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QPushButton* Command4 = nullptr;
-    std::array<toolkit::Overlay*, 10> image1{};
-    std::vector<toolkit::Overlay*> pliktra;  // 29 in the Greek window, 28 in the English
-    QTimer* Timer1 = nullptr;
+    toolkit::KeyboardPicture* Picture1 = nullptr;  // the keyboard, where the exercise is typed
+    QPushButton* cmdStart = nullptr;             // "Έναρξη", the exercise afresh
+    QPushButton* cmdEnd = nullptr;               // "Τέλος", closes the window
+    QPushButton* Command1 = nullptr;             // ">", the next exercise
+    QPushButton* Command2 = nullptr;             // "<", the previous exercise
+    QPushButton* Command3 = nullptr;             // ">>", the next chapter
+    QPushButton* Command4 = nullptr;             // "<<", the previous chapter
+    std::array<toolkit::Overlay*, 10> image1{};  // the finger arrows, finger 0 to 9
+    std::vector<toolkit::Overlay*> pliktra;      // the key markers: 29 in Greek, 28 in English
+    QTimer* Timer1 = nullptr;                    // the one-second clock
 
     // The boxes that hand the focus straight on to the keyboard picture.
     std::array<QWidget*, 9> m_focusReturners{};

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "toolkit/Toolkit.h"
+#include "toolkit/MessageBox.h"
 
 namespace daktylo {
 

@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/frmAbout.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "toolkit/ArtworkIcon.h"
-#include "toolkit/FocusedButton.h"
 #include "toolkit/Look.h"
-#include "toolkit/Toolkit.h"
+#include "toolkit/Sound.h"
 
 namespace daktylo {
 
@@ -19,22 +16,14 @@ constexpr int kClientWidth = 463;
 constexpr int kClientHeight = 261;
 
 QLabel* label(QWidget* parent, const char* name, QRect place, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(place);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l->setWordWrap(true);
-    return l;
+    return toolkit::placedLabel(parent, name, place, text, true);
 }
 
 }  // namespace
 
-frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frmAbout"));
-    toolkit::applyDesign(this);
-    setWindowTitle(QStringLiteral("Περί"));
-    setWindowIcon(toolkit::artworkIcon(QStringLiteral("icon-app")));
-    toolkit::makeFixedDialog(this, kClientWidth, kClientHeight);
+frmAbout::frmAbout(QWidget* parent)
+    : FixedDialog(QStringLiteral("frmAbout"), QStringLiteral("Περί"), QStringLiteral("icon-app"),
+                  QSize(kClientWidth, kClientHeight), parent) {
 
     label(this, "Label1", QRect(115, 19, 157, 27), QStringLiteral("Εφαρμογή πληκτρολόγησης"));
     label(this, "Label4", QRect(57, 43, 327, 23),
@@ -50,11 +39,9 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     Command1 = new QPushButton(QStringLiteral("ΟΚ"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(349, 228, 105, 28);
-    toolkit::pressOnEnterWhileFocused(Command1);
     connect(Command1, &QPushButton::clicked, this, &frmAbout::Command1_Click);
 
-    toolkit::finishDesign(this);
-    toolkit::keepOutOfTaskbar(this);
+    finishControls(Command1);
 }
 
 frmAbout::~frmAbout() = default;
@@ -84,28 +71,7 @@ bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
                 break;
         }
     }
-    return QDialog::eventFilter(watched, event);
-}
-
-void frmAbout::showEvent(QShowEvent* event) {
-    if (event->spontaneous()) {
-        QDialog::showEvent(event);
-        return;
-    }
-    // Centred on the screen, not on the hidden main window.
-    toolkit::centreOnScreen(this);
-    QWidget::showEvent(event);
-    toolkit::showFocusFromOpening(this);
-    Command1->setFocus(Qt::OtherFocusReason);
-}
-
-void frmAbout::keyPressEvent(QKeyEvent* event) {
-    // No cancel button; the box closes by "ΟΚ" or its close box.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    return FixedDialog::eventFilter(watched, event);
 }
 
 }  // namespace daktylo

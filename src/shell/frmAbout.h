@@ -3,14 +3,14 @@
 // The about box: fixed texts only; it touches no state of the tutor.
 #pragma once
 
-#include <QDialog>
+#include "toolkit/Dialogs.h"
 
 class QLabel;
 class QPushButton;
 
 namespace daktylo {
 
-class frmAbout final : public QDialog {
+class frmAbout final : public toolkit::FixedDialog {
     Q_OBJECT
 
 public:
@@ -22,12 +22,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QLabel* Label6 = nullptr;
-    QPushButton* Command1 = nullptr;
+    QLabel* Label6 = nullptr;          // the authors' line, which beeps when clicked
+    QPushButton* Command1 = nullptr;   // "ΟΚ"
     bool m_label6Pressed = false;
 };
 

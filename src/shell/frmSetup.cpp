@@ -2,7 +2,6 @@
 #include "shell/frmSetup.h"
 
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,10 +12,7 @@
 #include <limits>
 
 #include "shell/LessonProblem.h"
-#include "toolkit/ArtworkIcon.h"
-#include "toolkit/FocusedButton.h"
-#include "toolkit/Look.h"
-#include "toolkit/Toolkit.h"
+#include "toolkit/Fonts.h"
 #include "tutor/TargetText.h"
 #include "tutor/genDecls.h"
 
@@ -65,16 +61,12 @@ protected:
 
 }  // namespace
 
-frmSetup::frmSetup(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frmSetup"));
-    toolkit::applyDesign(this);
-    setWindowTitle(QStringLiteral("Ρύθμιση Παραμέτρων"));
-    setWindowIcon(toolkit::artworkIcon(QStringLiteral("tool-settings")));
-    toolkit::makeFixedDialog(this, kClientWidth, kClientHeight);
+frmSetup::frmSetup(QWidget* parent)
+    : FixedDialog(QStringLiteral("frmSetup"), QStringLiteral("Ρύθμιση Παραμέτρων"),
+                  QStringLiteral("tool-settings"), QSize(kClientWidth, kClientHeight), parent) {
     buildControls();
     Form_Load();
-    toolkit::finishDesign(this);
-    toolkit::keepOutOfTaskbar(this);
+    finishControls(cmdExit);
 }
 
 frmSetup::~frmSetup() = default;
@@ -105,8 +97,6 @@ void frmSetup::buildControls() {
     cmdExit = new QPushButton(QStringLiteral("ΟΚ"), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
     cmdExit->setGeometry(314, 283, 97, 25);
-    // No default button: Enter presses it only while it has the focus.
-    toolkit::pressOnEnterWhileFocused(cmdExit);
 
     QWidget::setTabOrder(cmdExit, Option1);
     QWidget::setTabOrder(Option1, Option2);
@@ -117,7 +107,7 @@ void frmSetup::buildControls() {
 
 void frmSetup::Form_Load() {
     const TutorState& state = tutor();
-    (state.language == 1 ? Option1 : Option2)->setChecked(true);
+    (isGreek(state.language) ? Option1 : Option2)->setChecked(true);
     // The sign, if any, and the digits, nothing else.
     Stoxos->setText(QString::number(state.target));
 }
@@ -131,27 +121,6 @@ void frmSetup::cmdExit_Click() {
     state.target = readTarget(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                                   static_cast<std::size_t>(text.size())));
     accept();
-}
-
-void frmSetup::showEvent(QShowEvent* event) {
-    if (event->spontaneous()) {
-        QDialog::showEvent(event);
-        return;
-    }
-    // Centred on the screen, not on the hidden main window.
-    toolkit::centreOnScreen(this);
-    QWidget::showEvent(event);
-    toolkit::showFocusFromOpening(this);
-    cmdExit->setFocus(Qt::OtherFocusReason);
-}
-
-void frmSetup::keyPressEvent(QKeyEvent* event) {
-    // There is no cancel button: Escape does not close the dialog.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace daktylo

@@ -5,7 +5,7 @@
 // nothing. Nothing is written anywhere: the values last for the run.
 #pragma once
 
-#include <QDialog>
+#include "toolkit/Dialogs.h"
 
 class QGroupBox;
 class QLabel;
@@ -15,7 +15,7 @@ class QRadioButton;
 
 namespace daktylo {
 
-class frmSetup final : public QDialog {
+class frmSetup final : public toolkit::FixedDialog {
     Q_OBJECT
 
 public:
@@ -24,20 +24,17 @@ public:
 
     void cmdExit_Click();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void buildControls();
     void Form_Load();
 
-    QGroupBox* Frame1 = nullptr;
-    QRadioButton* Option1 = nullptr;
-    QRadioButton* Option2 = nullptr;
+    // The controls keep the names the design gives them.
+    QGroupBox* Frame1 = nullptr;       // "Επιλογή Γλώσσας"
+    QRadioButton* Option1 = nullptr;   // Greek
+    QRadioButton* Option2 = nullptr;   // English
     QLabel* Label1 = nullptr;
-    QLineEdit* Stoxos = nullptr;
-    QPushButton* cmdExit = nullptr;
+    QLineEdit* Stoxos = nullptr;       // the target, keys per minute
+    QPushButton* cmdExit = nullptr;    // "ΟΚ": applies and closes
 };
 
 }  // namespace daktylo

@@ -11,58 +11,39 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
-#include <QWindow>
 
-#include <functional>
 #include <memory>
-#include <vector>
 
 #include "practice/PracticeWindow.h"
 #include "shell/LessonProblem.h"
+#include "shell/PracticeAhead.h"
 #include "shell/frmAbout.h"
 #include "shell/frmSetup.h"
 #include "toolkit/ArtworkIcon.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/Fonts.h"
 #include "toolkit/Look.h"
-#include "toolkit/Toolkit.h"
+#include "toolkit/WindowPlacement.h"
 #include "tutor/genDecls.h"
 
 namespace daktylo {
 
 namespace {
 
-// One step per turn of the event loop, behind what is waiting: a key or a
-// click that comes meanwhile waits for one step at most.
-void runStepByStep(QObject* context, std::shared_ptr<std::vector<std::function<void()>>> steps,
-                   std::size_t step = 0) {
-    if (step >= steps->size()) return;
-    QTimer::singleShot(0, context, [context, steps, step] {
-        (*steps)[step]();
-        runStepByStep(context, steps, step + 1);
-    });
-}
-
 constexpr int kClientWidth = 640;
 constexpr int kClientHeight = 480;
 constexpr int kToolbarHeight = 44;
 constexpr int kStatusBarHeight = 25;
-const QColor kNavy(6, 26, 106);
 
 const QString kTitle = QStringLiteral("Μαθαίνοντας   πληκτρολόγηση   στο PC");
 const QString kNote = QStringLiteral("daktylo: ελεύθερο λογισμικό, δωρεάν για όλους");
 
 QLabel* label(QWidget* parent, const char* name, QRect place, const QString& text,
               const QColor& colour, const QFont& font, bool wraps) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(place);
+    QLabel* l = toolkit::placedLabel(parent, name, place, text, wraps);
     l->setFont(font);
-    l->setWordWrap(wraps);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPalette palette = l->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    l->setPalette(palette);
+    toolkit::setTextColour(l, colour);
     return l;
 }
 
@@ -87,6 +68,7 @@ frmmain::frmmain(QWidget* parent) : QMainWindow(parent) {
                    Qt::MSWindowsFixedSizeDialogHint);
     buildControls();
     buildMenu();
+    m_practiceAhead = new PracticeAhead(this, [] { return PracticeKeys::of(tutor()); });
     // The client area is 640 × 480 below the menu bar, whatever its height.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
@@ -109,7 +91,7 @@ void frmmain::buildControls() {
     background->setObjectName(QStringLiteral("background"));
     background->setGeometry(0, 0, kClientWidth, kClientHeight);
     QPalette navy = background->palette();
-    navy.setColor(QPalette::Window, kNavy);
+    navy.setColor(QPalette::Window, toolkit::kNavy);
     background->setPalette(navy);
     background->setAutoFillBackground(true);
 
@@ -251,97 +233,27 @@ template <typename Make>
 void frmmain::runChild(Make&& make) {
     const toolkit::WindowPlace where = toolkit::placeOf(this);
     hide();
-    m_childRunning = true;
     {
         auto child = make();
         toolkit::showModal(child.get());
     }
-    m_childRunning = false;
     toolkit::putBack(this, where);
-    m_prepareOnExpose = true;
     show();
 }
-
-namespace {
-
-PracticeLayout layoutFor(const TutorState& state) {
-    return state.language == 1 ? PracticeLayout::Greek : PracticeLayout::English;
-}
-
-}  // namespace
 
 void frmmain::startPractice() {
     TutorState& state = tutor();
     state.curAsk = 1;
     state.curKef = 1;
-    runChild([this] { return takePracticeWindow(); });
-}
-
-bool frmmain::practiceIsReady() const {
-    // The language may have changed since it was built, in the settings or
-    // by whoever drives the tutor, and with it the keys it names.
-    const TutorState& state = tutor();
-    return m_readyPractice && m_readyPractice->layout() == layoutFor(state) &&
-           m_readyKeyOrder == state.keyOrder;
-}
-
-std::unique_ptr<PracticeWindow> frmmain::takePracticeWindow() {
-    if (practiceIsReady()) return std::move(m_readyPractice);
-    m_readyPractice.reset();
-    // Created without a parent: the English window has its own taskbar entry.
-    return std::make_unique<PracticeWindow>(layoutFor(tutor()), tutor());
-}
-
-void frmmain::buildPracticeAhead() {
-    // Not behind an open child's back, nor for a window no longer there.
-    if (m_childRunning || m_ended || !isVisible() || practiceIsReady()) return;
-    const TutorState& state = tutor();
-    m_readyPractice.reset();
-    m_readyPractice = std::make_unique<PracticeWindow>(layoutFor(state), tutor());
-    // Polishing every control for the style, and the native window with its
-    // icons, were most of what was left between the click and the mapping.
-    m_readyPractice->ensurePolished();
-    m_readyPractice->winId();
-    m_readyKeyOrder = state.keyOrder;
+    runChild([this, &state] {
+        auto window = m_practiceAhead->take();
+        window->practise(state);
+        return window;
+    });
 }
 
 void frmmain::openSettings() {
-    // The language may change there, and with it the keyboard.
-    m_preparePictures = true;
     runChild([] { return std::make_unique<frmSetup>(); });
-}
-
-void frmmain::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (m_prepareOnExpose && windowHandle()) windowHandle()->installEventFilter(this);
-}
-
-bool frmmain::eventFilter(QObject* watched, QEvent* event) {
-    // The window is drawn while its exposure is handled; what comes after
-    // waits until then.
-    if (event->type() == QEvent::Expose && watched == windowHandle() && m_prepareOnExpose &&
-        windowHandle()->isExposed()) {
-        m_prepareOnExpose = false;
-        windowHandle()->removeEventFilter(this);
-        preparePracticeNow();
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void frmmain::preparePracticeNow() {
-    auto steps = std::make_shared<std::vector<std::function<void()>>>();
-    const bool pictures = m_preparePictures;
-    if (pictures) {
-        m_preparePictures = false;
-        *steps = PracticeWindow::preparation(layoutFor(tutor()), devicePixelRatioF());
-    }
-    steps->emplace_back([this] { buildPracticeAhead(); });
-    if (pictures) steps->emplace_back([] { toolkit::returnFreedMemory(); });
-    // The frame was flushed while the exposure was handled, but the display
-    // server (and a compositor) still has to draw it: work started at once
-    // took the cores it draws on. A learner's first click comes far later.
-    constexpr int kAfterTheFrameMs = 50;
-    QTimer::singleShot(kAfterTheFrameMs, this, [this, steps] { runStepByStep(this, steps); });
 }
 
 void frmmain::openAbout() {

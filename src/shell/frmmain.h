@@ -8,9 +8,6 @@
 
 #include <QMainWindow>
 
-#include <memory>
-#include <string>
-
 class QAction;
 class QEventLoop;
 class QLabel;
@@ -20,7 +17,7 @@ class QToolBar;
 
 namespace daktylo {
 
-class PracticeWindow;
+class PracticeAhead;
 
 class frmmain final : public QMainWindow {
     Q_OBJECT
@@ -43,8 +40,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
@@ -56,17 +51,6 @@ private:
     void openSettings();
     void openAbout();
     void exitProgram();
-    // Once this window has been drawn (at start-up, and again whenever a
-    // child closes): gets the practice window of the chosen language ready,
-    // so that it opens at once. The pictures and fonts are prepared at
-    // start-up and after the settings; the window itself each time.
-    void preparePracticeNow();
-    // The next practice window, built while this window waits for the
-    // learner and never shown before: a fresh window, as one built at the
-    // click would be.
-    void buildPracticeAhead();
-    bool practiceIsReady() const;
-    std::unique_ptr<PracticeWindow> takePracticeWindow();
     // Hides this window while the child that `make` builds runs modally,
     // then comes back where it was.
     template <typename Make>
@@ -74,22 +58,18 @@ private:
 
     QEventLoop* m_loop = nullptr;
     bool m_ended = false;
-    bool m_childRunning = false;
-    bool m_prepareOnExpose = true;   // at the next exposure of this window
-    bool m_preparePictures = true;   // the pictures and fonts too
-    std::unique_ptr<PracticeWindow> m_readyPractice;
-    // What the ready window was built for: it names its keys when it is built.
-    std::u16string m_readyKeyOrder;
+    PracticeAhead* m_practiceAhead = nullptr;
 
+    // The controls keep the names the design gives them.
     QToolBar* Toolbar1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
-    QMenu* nArxeio = nullptr;
-    QMenu* aaa = nullptr;
-    QAction* nLesson = nullptr;
-    QAction* nAskeiseis = nullptr;
-    QAction* mmm = nullptr;
-    QAction* nExit = nullptr;
-    QAction* nAbout = nullptr;
+    QMenu* nArxeio = nullptr;     // "Αρχείο"
+    QMenu* aaa = nullptr;         // "Περί", the menu
+    QAction* nLesson = nullptr;   // "Μαθήματα", practice
+    QAction* nAskeiseis = nullptr;  // "Παράμετροι", the settings
+    QAction* mmm = nullptr;       // the separator before "Έξοδος"
+    QAction* nExit = nullptr;     // "Έξοδος"
+    QAction* nAbout = nullptr;    // "Περί", the about box
 };
 
 }  // namespace daktylo

@@ -8,7 +8,7 @@
 
 #include <iterator>
 
-#include "toolkit/Toolkit.h"
+#include "toolkit/Fonts.h"
 
 namespace daktylo::toolkit {
 
@@ -65,8 +65,8 @@ QRect textRoom(const QLabel* label, const QFontMetrics& metrics) {
 bool fits(const QLabel* label, const QFont& font) {
     const QFontMetrics metrics(font);
     const QRect room = textRoom(label, metrics);
-    // The same labels are measured at every opening of a window: laying
-    // their texts out took a twentieth of opening the practice window.
+    // The same labels are measured at every opening of a window, and laying
+    // their texts out weighs on opening the practice window.
     static QHash<QString, bool> known;
     const QString key = QStringLiteral("%1\n%2x%3 %4 %5\n%6")
                             .arg(font.key())
@@ -88,8 +88,6 @@ bool fits(const QLabel* label, const QFont& font) {
     return fit;
 }
 
-}  // namespace
-
 QPalette designPalette() {
     QPalette palette;
     for (const RoleColours& c : kRoles) {
@@ -100,6 +98,8 @@ QPalette designPalette() {
     return palette;
 }
 
+}  // namespace
+
 QFont dialogFont() { return legacyFont(QStringLiteral("MS Sans Serif"), 8.25); }
 
 void applyDesign(QWidget* window) {
@@ -109,19 +109,9 @@ void applyDesign(QWidget* window) {
 
 void finishDesign(QWidget* window) {
     for (QWidget* control : window->findChildren<QWidget*>()) {
-        if (control->isWindow()) {
-            control->setPalette(window->palette());
-            control->setFont(window->font());
-            continue;
-        }
-        const QWidget* parent = control->parentWidget();
-        if (!parent || !parent->testAttribute(Qt::WA_StyleSheet)) continue;
-        QPalette palette = control->palette().resolve(window->palette());
-        palette.setResolveMask(window->palette().resolveMask() | palette.resolveMask());
-        control->setPalette(palette);
-        QFont font = control->font().resolve(window->font());
-        font.setResolveMask(QFont::AllPropertiesResolved);
-        control->setFont(font);
+        if (!control->isWindow()) continue;
+        control->setPalette(window->palette());
+        control->setFont(window->font());
     }
 
     // Condensing is a last resort: most texts fit at once and cost one
@@ -137,6 +127,23 @@ void finishDesign(QWidget* window) {
         font.setResolveMask(QFont::AllPropertiesResolved);
         label->setFont(font);
     }
+}
+
+QLabel* placedLabel(QWidget* parent, const char* name, QRect place, const QString& text,
+                    bool wraps) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(place);
+    label->setWordWrap(wraps);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+void setTextColour(QWidget* control, const QColor& colour) {
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Text, colour);
+    palette.setColor(QPalette::WindowText, colour);
+    control->setPalette(palette);
 }
 
 }  // namespace daktylo::toolkit

@@ -3,8 +3,8 @@
 // A group box in one flat colour, with a thin border rounded at its corners
 // and the title on a tab of the same colour cut into its top edge: the
 // practice window's "Μετρήσεις". It draws itself; a style sheet drew the same
-// pixels, but loaded Qt's whole style-sheet machinery for one frame, half a
-// megabyte of memory and a fifth of the cost of building the window.
+// pixels, but loaded Qt's whole style-sheet machinery for one frame: memory,
+// and slower building of the whole window.
 #pragma once
 
 #include <QColor>
@@ -22,13 +22,13 @@ public:
 
     Panel(const QString& title, const Colours& colours, QWidget* parent = nullptr);
 
-    // The tab that carries the title, in the panel's coordinates.
-    QRect titleTab() const;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The tab that carries the title, in the panel's coordinates.
+    QRect titleTab() const;
+
     Colours m_colours;
 };
 

@@ -108,8 +108,8 @@ QAccessibleInterface* accessibleOf(const QString&, QObject* object) {
 }
 
 // Whether `text` begins with `shown`. Compared as bytes: Qt's startsWith
-// orders the characters as it goes, and at the end of a 32,766-character
-// exercise that took a twentieth of a key.
+// orders the characters as it goes, which shows at the end of a
+// 32,766-character exercise.
 bool continuesText(QStringView text, const QString& shown) {
     if (text.size() < shown.size()) return false;
     return shown.isEmpty() ||

@@ -31,8 +31,6 @@ public:
     void setText(const QString& text) { setText(QStringView(text)); }
     void setText(QStringView text);
 
-    QColor backdrop() const { return m_backdrop; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;

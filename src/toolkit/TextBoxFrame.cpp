@@ -2,7 +2,6 @@
 #include "toolkit/TextBoxFrame.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QHash>
 #include <QLineEdit>
 #include <QPainter>
@@ -176,8 +175,8 @@ void drawFromPicture(QPainter* painter, const QRect& rect, const QColor& backdro
 }
 
 // Fusion draws a button with a gradient, antialiased rounded corners and
-// its text laid out anew: a tenth of opening a practice window, for six
-// buttons that look the same at every opening.
+// its text laid out anew, at every opening of a practice window, for six
+// buttons that look the same every time.
 void drawButtonFromPicture(const QStyle* style, const QStyleOptionButton& option,
                            QPainter* painter, const QWidget* button, const QColor& backdrop) {
     drawFromPicture(
@@ -191,24 +190,6 @@ void drawButtonFromPicture(const QStyle* style, const QStyleOptionButton& option
             style->drawControl(QStyle::CE_PushButton, &placed, onto, button);
         });
 }
-
-// A style sheet takes the flag back whenever it polishes a box (one inside
-// a style-sheeted frame, say): it is set again at the next event, which
-// comes before the next repaint.
-class KeepsOpaque final : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* box = static_cast<QWidget*>(watched);
-        if (event->type() != QEvent::Polish && !box->testAttribute(Qt::WA_OpaquePaintEvent) &&
-            box->property(kBackdrop).value<QColor>().alpha() == 255) {
-            box->setAttribute(Qt::WA_OpaquePaintEvent);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 }  // namespace
 
@@ -246,7 +227,6 @@ void frameFromPicture(QLineEdit* box, const QColor& backdrop) {
     box->setProperty(kBackdrop, backdrop);
     box->setStyle(pictureStyle());
     box->setAttribute(Qt::WA_OpaquePaintEvent, backdrop.alpha() == 255);
-    box->installEventFilter(new KeepsOpaque(box));
 }
 
 void buttonFromPicture(QPushButton* button, const QColor& backdrop) {

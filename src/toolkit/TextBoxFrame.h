@@ -2,8 +2,8 @@
 //
 // The frame and white field of a text box, and a push button, drawn from a
 // picture. Qt's styles draw them with antialiased curves at every repaint:
-// in the practice window that took half of the work of a key, for boxes that
-// change at every key and look the same every time, and a tenth of opening
+// in the practice window that was most of the work of a key, for boxes that
+// change at every key and look the same every time, and weighed on opening
 // it, for buttons that look the same at every opening.
 #pragma once
 

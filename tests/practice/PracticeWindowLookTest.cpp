@@ -15,7 +15,7 @@
 
 #include "LookChecks.h"
 #include "practice/PracticeWindow.h"
-#include "toolkit/Toolkit.h"
+#include "toolkit/MessageBox.h"
 #include "tutor/genDecls.h"
 
 namespace daktylo {
@@ -53,7 +53,8 @@ TEST_P(PracticeWindowLook, keepsItsColoursFontsAndWholeTextsOnAForeignDesktop) {
     const auto [layout, imposed] = GetParam();
     ForeignDesktop desktop;
     if (imposed == Imposed::BeforeOpening) desktop.impose();
-    PracticeWindow window(layout, tutor());
+    PracticeWindow window(PracticeKeys{layout, tutor().keyOrder});
+    window.practise(tutor());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 

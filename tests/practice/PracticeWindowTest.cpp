@@ -29,7 +29,9 @@
 #include "QtPrinters.h"
 #include "practice/PracticeWindow.h"
 #include "toolkit/SvgPicture.h"
-#include "toolkit/Toolkit.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/Overlay.h"
+#include "toolkit/Sound.h"
 #include "tutor/genDecls.h"
 
 using namespace daktylo;
@@ -87,8 +89,10 @@ protected:
         toolkit::setMessageHandler({});
     }
 
-    void open(PracticeLayout layout) {
-        window = std::make_unique<PracticeWindow>(layout, tutor());
+    void open(PracticeLayout layout) { open(PracticeKeys{layout, tutor().keyOrder}); }
+    void open(const PracticeKeys& keys) {
+        window = std::make_unique<PracticeWindow>(keys);
+        window->practise(tutor());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -409,7 +413,8 @@ TEST_F(PracticeWindowTest, flagAndReminderFollowTheLanguage) {
                          Case{2, false, "Γυρίστε το πληκτρολόγιο στα Αγγλικά!"},
                          Case{0, false, "Γυρίστε το πληκτρολόγιο στα Αγγλικά!"}}) {
         tutor().language = c.language;
-        open(PracticeLayout::Greek);
+        // The window of the language, as the main window picks it.
+        open(PracticeKeys::of(tutor()));
         EXPECT_EQ(child<QWidget>("flag_gr")->isVisibleTo(window.get()), c.greekFlag);
         EXPECT_EQ(child<QWidget>("flag_en")->isVisibleTo(window.get()), !c.greekFlag);
         EXPECT_EQ(child<QLabel>("minima")->text(), QString::fromUtf8(c.reminder));

@@ -23,7 +23,9 @@
 
 #include "QtPrinters.h"
 #include "practice/PracticeWindow.h"
-#include "toolkit/Toolkit.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/Sound.h"
 #include "tutor/genDecls.h"
 
 using namespace daktylo;
@@ -84,7 +86,8 @@ public:
         s.maxKef = 1;
         s.curKef = 1;
         s.curAsk = 1;
-        window = new PracticeWindow(PracticeLayout::Greek, s);
+        window = new PracticeWindow(PracticeKeys{PracticeLayout::Greek, s.keyOrder});
+        window->practise(s);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
         window->activateWindow();
@@ -332,7 +335,8 @@ TEST_F(PracticeWindowStorm, windowShownModallyAndEndedFromATick_isDeletedRightAf
     s.lessonText[1][1] = u"ασδφ";
     s.maxKef = 1;
     s.curKef = s.curAsk = 1;
-    auto owned = std::make_unique<PracticeWindow>(PracticeLayout::English, s);
+    auto owned = std::make_unique<PracticeWindow>(PracticeKeys{PracticeLayout::English, s.keyOrder});
+    owned->practise(s);
     window = owned.get();
     QTimer::singleShot(0, owned.get(), [&] {
         start();

@@ -22,7 +22,7 @@
 #include <functional>
 
 #include "QtPrinters.h"
-#include "toolkit/Toolkit.h"
+#include "toolkit/MessageBox.h"
 #include "tutor/genDecls.h"
 
 namespace daktylo::testing {

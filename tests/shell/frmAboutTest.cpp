@@ -9,6 +9,7 @@
 #include "FocusFrame.h"
 #include "ShellTestSupport.h"
 #include "shell/frmAbout.h"
+#include "toolkit/Sound.h"
 
 using namespace daktylo;
 using namespace daktylo::testing;

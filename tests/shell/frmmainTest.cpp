@@ -13,7 +13,8 @@
 
 #include "ShellTestSupport.h"
 #include "shell/frmmain.h"
-#include "toolkit/SvgPicture.h"
+#include "practice/PracticeWindow.h"
+#include "toolkit/Overlay.h"
 
 using namespace daktylo;
 using namespace daktylo::testing;
@@ -353,9 +354,22 @@ TEST_F(frmmainTest, thePracticeWindowMadeReadyAheadOpensAsFresh) {
         }
         return seen;
     };
-    // Long enough, after the main window comes back, for the next practice
-    // window to be made ready.
-    auto letItGetReady = [] { QTest::qWait(300); };
+    // The next practice window, built ahead after the main window came back:
+    // a practice window of its own, hidden, never shown.
+    auto letItGetReady = [] {
+        auto ready = [] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* practice = qobject_cast<PracticeWindow*>(top);
+                if (practice && !practice->isVisible()) return true;
+            }
+            return false;
+        };
+        const QDeadlineTimer deadline(5000);
+        while (!ready() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        ASSERT_TRUE(ready()) << "no practice window was built ahead";
+    };
     auto practise = [&](std::function<void(QWidget*)> inside) {
         onNextModal([&](QWidget* practice) {
             inside(practice);

@@ -11,7 +11,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "toolkit/Toolkit.h"
+#include "toolkit/Fonts.h"
 
 using daktylo::toolkit::legacyFont;
 

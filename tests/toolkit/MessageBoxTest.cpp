@@ -21,7 +21,7 @@
 #include <optional>
 
 #include "LookChecks.h"
-#include "toolkit/Toolkit.h"
+#include "toolkit/MessageBox.h"
 
 using namespace daktylo;
 using namespace daktylo::testing;

@@ -12,7 +12,7 @@
 
 #include "toolkit/Look.h"
 #include "toolkit/Panel.h"
-#include "toolkit/Toolkit.h"
+#include "toolkit/Fonts.h"
 #include "toolkit/SamePixels.h"
 
 using namespace daktylo;

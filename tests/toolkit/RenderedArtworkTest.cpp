@@ -9,7 +9,7 @@
 #include <QRegularExpression>
 
 #include "toolkit/RenderedArtwork.h"
-#include "toolkit/SvgPicture.h"
+#include "toolkit/PictureCache.h"
 
 using namespace daktylo::toolkit;
 

@@ -18,7 +18,7 @@
 
 #include "toolkit/TailTextBox.h"
 #include "toolkit/TextBoxFrame.h"
-#include "toolkit/Toolkit.h"
+#include "toolkit/Fonts.h"
 #include "toolkit/SamePixels.h"
 
 using namespace daktylo;

@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The start of the program on a display, and what it does aside once the
+// windows stand.
 #pragma once
 
 #include <memory>
@@ -17,5 +20,9 @@ namespace daktylo::toolkit {
 // compositor serves only when no X server answers. A platform named in
 // QT_QPA_PLATFORM is kept when a server answers behind it (or it needs none).
 std::unique_ptr<QApplication> startApplication(int& argc, char** argv);
+
+// Hands the memory freed so far back to the system, where the C library
+// keeps it otherwise: once the start-up's passing work is done.
+void returnFreedMemory();
 
 }  // namespace daktylo::toolkit

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "toolkit/DisplayCheck.h"
+#include "toolkit/Application.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -19,6 +19,10 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace daktylo::toolkit {
 
@@ -123,7 +127,7 @@ void holdMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 }
 
 // Fontconfig reads its configuration files and font caches when a font is
-// first asked for: about a tenth of the start-up, on the main thread. Read
+// first asked for, on the main thread, a large part of the start-up. Read
 // on a second core instead, while Qt connects to the display. Fontconfig
 // keeps one configuration for the process, so should a desktop theme ask
 // for a font meanwhile, one of the two loads is dropped, nothing else.
@@ -154,6 +158,15 @@ std::unique_ptr<QApplication> startApplication(int& argc, char** argv) {
     g_held.clear();
     g_held.shrink_to_fit();
     return application;
+}
+
+void returnFreedMemory() {
+#if defined(__GLIBC__)
+    // The C library keeps what was freed for later allocations; pages left
+    // free inside the heap by the start-up's passing work (decompressed
+    // pictures, parsed fonts) go back to the system.
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace daktylo::toolkit
