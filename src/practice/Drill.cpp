@@ -12,12 +12,13 @@ namespace daktylo {
 
 namespace {
 
-bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\u00A0'; }
+bool isBlank(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\u00A0';
+}
 
 // Marks that stick to a word in running text without being part of it.
 bool isSurroundingPunctuation(char16_t c) {
-    static constexpr std::u16string_view marks =
-        u".,;:!?«»'\"()[]{}<>-–—…·‘’“”\u037E\u0387¡¿/*";
+    static constexpr std::u16string_view marks = u".,;:!?«»'\"()[]{}<>-–—…·‘’“”\u037E\u0387¡¿/*";
     return marks.find(c) != std::u16string_view::npos;
 }
 
@@ -37,11 +38,12 @@ public:
         std::vector<std::u16string> drill;
         // A small course may only allow the same line again: a few more tries
         // for a new one, then the drill is as long as the words allow.
-        for (std::size_t attempt = 0; attempt < 2 * kDrillExercises && drill.size() < kDrillExercises;
-             ++attempt) {
+        for (std::size_t attempt = 0;
+             attempt < 2 * kDrillExercises && drill.size() < kDrillExercises; ++attempt) {
             std::u16string line = makeLine();
             if (line.empty()) break;
-            if (std::find(drill.begin(), drill.end(), line) == drill.end()) drill.push_back(std::move(line));
+            if (std::find(drill.begin(), drill.end(), line) == drill.end())
+                drill.push_back(std::move(line));
         }
         return drill;
     }
@@ -74,8 +76,7 @@ private:
                                            : std::min(word.keyCount[k], 1);
                 gain += count * weight(k);
             }
-            const double perLength =
-                forNeeds ? static_cast<double>(word.text.size() + 1) : 1.0;
+            const double perLength = forNeeds ? static_cast<double>(word.text.size() + 1) : 1.0;
             const double score =
                 static_cast<double>(gain) / perLength / static_cast<double>(1 + word.usedInDrill);
             scores.push_back(score);
@@ -154,7 +155,9 @@ private:
 // accents; marks around it go unless they are chosen keys themselves.
 std::vector<Word> courseWords(const LessonTable& lessons, int lastChapter,
                               const std::vector<char16_t>& keys) {
-    const auto chosen = [&keys](char16_t c) { return std::find(keys.begin(), keys.end(), c) != keys.end(); };
+    const auto chosen = [&keys](char16_t c) {
+        return std::find(keys.begin(), keys.end(), c) != keys.end();
+    };
     std::vector<Word> words;
     std::set<std::u16string_view> seen;
     for (int chapter = 1; chapter <= std::min(lastChapter, kLastChapter); ++chapter) {
@@ -169,14 +172,20 @@ std::vector<Word> courseWords(const LessonTable& lessons, int lastChapter,
                 while (end < text.size() && !isBlank(text[end])) ++end;
                 std::size_t first = start, last = end;
                 start = end;
-                while (first < last && isSurroundingPunctuation(text[first]) && !chosen(text[first])) ++first;
-                while (last > first && isSurroundingPunctuation(text[last - 1]) && !chosen(text[last - 1])) --last;
+                while (first < last && isSurroundingPunctuation(text[first]) &&
+                       !chosen(text[first]))
+                    ++first;
+                while (last > first && isSurroundingPunctuation(text[last - 1]) &&
+                       !chosen(text[last - 1]))
+                    --last;
                 const std::u16string_view token = text.substr(first, last - first);
-                if (token.empty() || token.size() > kDrillLineLength || seen.contains(token)) continue;
+                if (token.empty() || token.size() > kDrillLineLength || seen.contains(token))
+                    continue;
                 Word word;
                 bool holdsKey = false;
                 for (std::size_t k = 0; k < keys.size(); ++k) {
-                    word.keyCount[k] = static_cast<int>(std::count(token.begin(), token.end(), keys[k]));
+                    word.keyCount[k] =
+                        static_cast<int>(std::count(token.begin(), token.end(), keys[k]));
                     holdsKey |= word.keyCount[k] > 0;
                 }
                 if (!holdsKey) continue;
@@ -194,7 +203,9 @@ std::vector<Word> courseWords(const LessonTable& lessons, int lastChapter,
 
 std::vector<char16_t> drillKeys(const RunRecord& record, std::int16_t language, std::size_t most) {
     std::vector<CharacterTally> missed = record.tallies(language);
-    std::erase_if(missed, [](const CharacterTally& c) { return c.tally.missed <= 0 || isBlank(c.character); });
+    std::erase_if(missed, [](const CharacterTally& c) {
+        return c.tally.missed <= 0 || isBlank(c.character);
+    });
     std::sort(missed.begin(), missed.end(), [](const CharacterTally& a, const CharacterTally& b) {
         // Misses per time expected, compared without division.
         const long left = a.tally.missed * b.tally.expected;

@@ -62,7 +62,9 @@ public:
     // (equal counts in the order they were first missed); emptied at every
     // start. Characters past kExerciseMissCapacity distinct ones are not kept.
     static constexpr std::size_t kExerciseMissCapacity = 128;
-    std::span<const CharacterCount> exerciseMisses() const { return {m_misses.data(), m_missCount}; }
+    std::span<const CharacterCount> exerciseMisses() const {
+        return {m_misses.data(), m_missCount};
+    }
 
     std::int16_t ipoint() const { return m_ipoint; }
     std::int16_t mPoint() const { return m_mPoint; }

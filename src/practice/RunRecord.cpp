@@ -97,8 +97,9 @@ std::vector<CharacterTally> RunRecord::tallies(std::int16_t language) const {
     for (std::size_t i = 0; i < kSlots; ++i) {
         if (table[i].used) result.push_back({table[i].character, table[i].tally});
     }
-    std::sort(result.begin(), result.end(),
-              [](const CharacterTally& a, const CharacterTally& b) { return a.character < b.character; });
+    std::sort(result.begin(), result.end(), [](const CharacterTally& a, const CharacterTally& b) {
+        return a.character < b.character;
+    });
     return result;
 }
 

@@ -58,8 +58,8 @@ public:
     void noteFinished(const FinishedExercise& exercise);
 
     // ---- reading (the windows, the drill) ----
-    // The finished exercises kept, oldest first; past kKeptExercises the
-    // oldest are dropped.
+    // The finished exercises kept, oldest first (index < finishedCount());
+    // past kKeptExercises the oldest are dropped.
     std::size_t finishedCount() const { return m_finished.size(); }
     const FinishedExercise& finished(std::size_t index) const;
     std::vector<FinishedExercise> finishedExercises() const;

@@ -60,9 +60,9 @@ std::unique_ptr<LessonTable> smallCourse() {
     return course;
 }
 
-const std::set<std::u16string> kChapter1 = {u"ξένος", u"ταξί",  u"αξία",  u"έξι",  u"ξύλο",
+const std::set<std::u16string> kChapter1 = {u"ξένος", u"ταξί",   u"αξία",   u"έξι",  u"ξύλο",
                                             u"ξερό",  u"ταξίδι", u"δίσκος", u"ψάρι", u"ψωμί",
-                                            u"ψηλός", u"ψέμα",  u"σας",   u"πάνε", u"σπίτι"};
+                                            u"ψηλός", u"ψέμα",   u"σας",    u"πάνε", u"σπίτι"};
 const std::set<std::u16string> kChapter2 = {u"Ξάνθη", u"ξανά", u"7", u"δόξα"};
 
 std::set<std::u16string> unite(std::set<std::u16string> a, const std::set<std::u16string>& b) {
@@ -105,7 +105,8 @@ void checkDrill(const std::vector<std::u16string>& drill, const std::set<std::u1
         EXPECT_LE(line.size(), kDrillLineLength);
         std::map<std::u16string, int> uses;
         for (const std::u16string& word : tokens(line)) {
-            EXPECT_TRUE(allowed.contains(word)) << "not a word of the chapters reached: \"" << utf8(word) << "\"";
+            EXPECT_TRUE(allowed.contains(word))
+                << "not a word of the chapters reached: \"" << utf8(word) << "\"";
             EXPECT_LE(++uses[word], kDrillWordRepeats) << utf8(word);
         }
         for (const KeyCount& k : atLeast) {
@@ -128,13 +129,18 @@ TEST(Drill, keysRankedByMissesPerTimeExpected) {
     };
     const Case cases[] = {
         {"the share decides, not the number of misses",
-         {{u'ξ', 10, 6}, {u'ψ', 10, 4}, {u'ά', 1, 1}, {u'σ', 100, 20}}, 5, u"άξψσ"},
+         {{u'ξ', 10, 6}, {u'ψ', 10, 4}, {u'ά', 1, 1}, {u'σ', 100, 20}},
+         5,
+         u"άξψσ"},
         {"equal shares: more misses first", {{u'ξ', 4, 2}, {u'ψ', 10, 5}}, 5, u"ψξ"},
         {"equal shares and misses: by code", {{u'ψ', 4, 2}, {u'ξ', 4, 2}}, 5, u"ξψ"},
         {"never missed and the space are left out",
-         {{u'α', 50, 0}, {u' ', 10, 9}, {u'\t', 1, 1}, {u'λ', 10, 1}}, 5, u"λ"},
+         {{u'α', 50, 0}, {u' ', 10, 9}, {u'\t', 1, 1}, {u'λ', 10, 1}},
+         5,
+         u"λ"},
         {"at most five, or as many as asked",
-         {{u'α', 9, 1}, {u'β', 9, 2}, {u'γ', 9, 3}, {u'δ', 9, 4}, {u'ε', 9, 5}, {u'ζ', 9, 6}}, 5,
+         {{u'α', 9, 1}, {u'β', 9, 2}, {u'γ', 9, 3}, {u'δ', 9, 4}, {u'ε', 9, 5}, {u'ζ', 9, 6}},
+         5,
          u"ζεδγβ"},
         {"two asked", {{u'α', 9, 1}, {u'β', 9, 2}, {u'γ', 9, 3}}, 2, u"γβ"},
         {"no misses", {{u'α', 9, 0}}, 5, u""},
@@ -162,16 +168,35 @@ TEST(Drill, linesOfCourseWordsRichInTheKeys) {
     withMark.insert(u"ξερό!");
     const Case cases[] = {
         {"three of each key, from chapter 1 only",
-         {{u'ξ', 10, 6}, {u'ψ', 10, 4}, {u'ά', 1, 1}}, 1, kChapter1,
-         {{u'ξ', 3}, {u'ψ', 3}, {u'ά', 3}}, {}},
+         {{u'ξ', 10, 6}, {u'ψ', 10, 4}, {u'ά', 1, 1}},
+         1,
+         kChapter1,
+         {{u'ξ', 3}, {u'ψ', 3}, {u'ά', 3}},
+         {}},
         {"a rare capital: as often as its one word allows, twice",
-         {{u'Ξ', 2, 2}, {u'ξ', 10, 3}}, 2, unite(kChapter1, kChapter2), {{u'ξ', 3}}, {{u'Ξ', 2}}},
-        {"a key only in a chapter not reached is left out", {{u'φ', 2, 2}, {u'ξ', 10, 3}}, 2,
-         unite(kChapter1, kChapter2), {{u'ξ', 3}}, {{u'φ', 0}}},
-        {"a chosen mark stays on its word; others go", {{u'!', 3, 2}, {u'ξ', 10, 2}}, 1, withMark,
-         {{u'ξ', 3}}, {{u'!', 2}, {u',', 0}, {u'«', 0}}},
-        {"an accented key: its words as the course spells them, capitals kept", {{u'ά', 4, 2}}, 2,
-         unite(kChapter1, kChapter2), {{u'ά', 3}}, {}},
+         {{u'Ξ', 2, 2}, {u'ξ', 10, 3}},
+         2,
+         unite(kChapter1, kChapter2),
+         {{u'ξ', 3}},
+         {{u'Ξ', 2}}},
+        {"a key only in a chapter not reached is left out",
+         {{u'φ', 2, 2}, {u'ξ', 10, 3}},
+         2,
+         unite(kChapter1, kChapter2),
+         {{u'ξ', 3}},
+         {{u'φ', 0}}},
+        {"a chosen mark stays on its word; others go",
+         {{u'!', 3, 2}, {u'ξ', 10, 2}},
+         1,
+         withMark,
+         {{u'ξ', 3}},
+         {{u'!', 2}, {u',', 0}, {u'«', 0}}},
+        {"an accented key: its words as the course spells them, capitals kept",
+         {{u'ά', 4, 2}},
+         2,
+         unite(kChapter1, kChapter2),
+         {{u'ά', 3}},
+         {}},
     };
     const auto course = smallCourse();
     for (const Case& c : cases) {
@@ -198,11 +223,11 @@ TEST(Drill, tooFewWordsGiveWhatThereIsAndNeverAnEmptyLine) {
 
     // Words longer than a line are never taken; two of 25 characters fit, not three.
     LessonTable longWords;
-    longWords[1][1] = u"ξαααααααααααααααααααααααα ξββββββββββββββββββββββββ ξ" +
-                      std::u16string(60, u'γ');
+    longWords[1][1] =
+        u"ξαααααααααααααααααααααααα ξββββββββββββββββββββββββ ξ" + std::u16string(60, u'γ');
     const auto drill = buildDrill(recordOf({{u'ξ', 5, 5}}, 1), 1, longWords, 5);
-    checkDrill(drill,
-               {u"ξαααααααααααααααααααααααα", u"ξββββββββββββββββββββββββ"}, {}, {{u'ξ', 2}});
+    checkDrill(drill, {u"ξαααααααααααααααααααααααα", u"ξββββββββββββββββββββββββ"}, {},
+               {{u'ξ', 2}});
 }
 
 TEST(Drill, nothingToDrill) {
@@ -335,7 +360,7 @@ TEST(Drill, installedAsACourseOfOneChapter) {
 
     // Practised like a course: 1 of 1 chapters, moves within the drill, keys counted as a drill's.
     class Counters final : public PracticeView {
-    public:
+      public:
         std::map<Field, std::u16string> shown;
         std::u16string lastMessage;
         void setText(Field f, std::u16string_view text) override { shown[f] = text; }
@@ -343,7 +368,9 @@ TEST(Drill, installedAsACourseOfOneChapter) {
         void showKey(std::u16string_view) override {}
         void focusKeyboard() override {}
         void beep() override {}
-        void showMessage(std::u16string_view text, std::u16string_view) override { lastMessage = text; }
+        void showMessage(std::u16string_view text, std::u16string_view) override {
+            lastMessage = text;
+        }
         void runClock() override {}
         void stopClock() override {}
         void closeWindow() override {}

@@ -50,10 +50,11 @@ public:
         if (f == Field::TimeTxt) time = text;
         if (f == Field::PrecisionTxt) accuracy = text;
         if (f == Field::ButtonTxt) perMinute = text;
-        static const char* const names[] = {"keimeno",  "typing",   "TimeTxt", "PrecisionTxt",
+        static const char* const names[] = {"keimeno",   "typing",   "TimeTxt", "PrecisionTxt",
                                             "ButtonTxt", "Kef_from", "Kef_to",  "Ask_from",
                                             "Ask_to",    "TargetTxt"};
-        if (m_everything || f == Field::keimeno || f == Field::PrecisionTxt || f == Field::ButtonTxt) {
+        if (m_everything || f == Field::keimeno || f == Field::PrecisionTxt ||
+            f == Field::ButtonTxt) {
             log.push_back(std::string(names[static_cast<int>(f)]) + "=" + utf8(text));
         }
     }
@@ -158,42 +159,58 @@ TEST(RunRecord, keysAndExercisesOfRecordedRuns) {
         int highestChapter;
     };
     const Case cases[] = {
-        {"a miss belongs to the character expected, not to the key typed", 1, false,
+        {"a miss belongs to the character expected, not to the key typed",
+         1,
+         false,
          {{1, 1, u"αxyσ"}},
          {{u'α', 1, 0}, {u'σ', 1, 2}},
          {{1, 1, false}},
          1},
-        {"a position counts once as expected however many misses", 1, false,
+        {"a position counts once as expected however many misses",
+         1,
+         false,
          {{1, 2, u"ββααα"}},  // the last α comes after the end
          {{u'α', 2, 2}},
          {{1, 2, false}},
          1},
-        {"capital, accented and plain letters are separate characters", 1, false,
+        {"capital, accented and plain letters are separate characters",
+         1,
+         false,
          {{2, 1, u"σΣσαά"}},
          {{u'Σ', 1, 1}, {u'ά', 1, 1}, {u'σ', 1, 0}},
          {{2, 1, false}},
          2},
-        {"an exercise begun again counts its positions again; unfinished is not noted", 1, false,
+        {"an exercise begun again counts its positions again; unfinished is not noted",
+         1,
+         false,
          {{1, 1, u"x"}, {1, 1, u"ασ"}},
          {{u'α', 2, 1}, {u'σ', 1, 0}},
          {{1, 1, false}},
          1},
-        {"an empty exercise notes nothing, not even its chapter", 1, false,
+        {"an empty exercise notes nothing, not even its chapter",
+         1,
+         false,
          {{3, 1, u"ab"}},
          {},
          {},
          0},
-        {"a start without a key is no practice of its chapter", 1, false,
+        {"a start without a key is no practice of its chapter",
+         1,
+         false,
          {{4, 1, u""}, {1, 1, u"α"}},
          {{u'α', 1, 0}},
          {},
          1},
-        {"a drill counts its keys but not its chapter", 1, true,
+        {"a drill counts its keys but not its chapter",
+         1,
+         true,
          {{4, 1, u"xδ"}},
          {{u'δ', 1, 1}},
          {{4, 1, true}},
          0},
-        {"English keys are kept apart from Greek", 2, false,
+        {"English keys are kept apart from Greek",
+         2,
+         false,
          {{4, 1, u"δ"}},
          {{u'δ', 1, 0}},
          {{4, 1, false}},
@@ -213,7 +230,8 @@ TEST(RunRecord, keysAndExercisesOfRecordedRuns) {
             const Tally& first = c.tallies.front();
             EXPECT_EQ(record.tally(c.language, first.character).expected, first.expected);
         }
-        EXPECT_EQ(record.tally(c.language, u'x').expected + record.tally(c.language, u'x').missed, 0);
+        EXPECT_EQ(record.tally(c.language, u'x').expected + record.tally(c.language, u'x').missed,
+                  0);
     }
 }
 
@@ -317,10 +335,9 @@ TEST(RunRecord, theMissesOfTheExerciseAreShownAtItsEndAndClearedAtEveryStart) {
     view.log.clear();
     engine.pressKey(u'z');  // a third miss at the last σ
     engine.pressKey(u'σ');
-    EXPECT_EQ(view.log,
-              (std::vector<std::string>{"beep", "PrecisionTxt=33%", "ButtonTxt=0",
-                                        "message=Τέλος άσκησης", "PrecisionTxt=43%", "ButtonTxt=0",
-                                        "misses=σ3 ξ1 "}));
+    EXPECT_EQ(view.log, (std::vector<std::string>{"beep", "PrecisionTxt=33%", "ButtonTxt=0",
+                                                  "message=Τέλος άσκησης", "PrecisionTxt=43%",
+                                                  "ButtonTxt=0", "misses=σ3 ξ1 "}));
     view.log.clear();
     engine.pressKey(u'q');  // after the end: the picture stays as it is
     EXPECT_EQ(view.log, (std::vector<std::string>{"message=Τέλος άσκησης", "PrecisionTxt=43%",
@@ -413,7 +430,9 @@ TEST(RunRecord, mostMissedRanksByMissesThenShareThenCode) {
     };
     const Case cases[] = {
         {"more misses first", {{u'α', 10, 1}, {u'β', 10, 3}, {u'γ', 10, 2}}, 5, u"βγα"},
-        {"equal misses: the higher share first", {{u'α', 10, 2}, {u'β', 4, 2}, {u'γ', 8, 2}}, 5,
+        {"equal misses: the higher share first",
+         {{u'α', 10, 2}, {u'β', 4, 2}, {u'γ', 8, 2}},
+         5,
          u"βγα"},
         {"equal misses and share: by code", {{u'γ', 4, 2}, {u'α', 4, 2}, {u'β', 4, 2}}, 5, u"αβγ"},
         {"characters never missed are left out", {{u'α', 10, 0}, {u'β', 1, 1}}, 5, u"β"},
@@ -428,7 +447,8 @@ TEST(RunRecord, mostMissedRanksByMissesThenShareThenCode) {
             for (long i = 0; i < n.missed; ++i) record.noteMiss(1, n.character);
         }
         std::u16string ranking;
-        for (const CharacterTally& t : record.mostMissed(1, c.count)) ranking.push_back(t.character);
+        for (const CharacterTally& t : record.mostMissed(1, c.count))
+            ranking.push_back(t.character);
         EXPECT_EQ(utf8(ranking), utf8(c.ranking));
         EXPECT_TRUE(record.mostMissed(2, c.count).empty());
     }
