@@ -22,6 +22,7 @@
 
 #include "practice/PracticeEngine.h"
 #include "practice/PracticeView.h"
+#include "practice/RunRecord.h"
 #include "tutor/LessonReader.h"
 #include "tutor/genDecls.h"
 
@@ -177,6 +178,7 @@ public:
 };
 
 // Every exercise of the Greek course in turn; about one key in seven is wrong.
+// The engine notes into the run's record, as in the practice window.
 // Allocations are counted around pressKey alone.
 void BM_engineKey(benchmark::State& state) {
     auto record = std::make_unique<TutorState>();
@@ -187,6 +189,7 @@ void BM_engineKey(benchmark::State& state) {
     }
     SilentView view;
     PracticeEngine engine(*record, view);
+    engine.recordInto(&runRecord());
     record->curKef = 1;
     record->curAsk = 1;
     engine.startExercise();

@@ -67,9 +67,15 @@ bool PracticeEngine::isExpectedKey(char16_t KeyAscii) const {
 }
 
 void PracticeEngine::startExercise() {
+    m_missCount = 0;
+    m_countedPosition = 0;
+    m_view.showMisses({});
     m_ipoint = 1;
     const int chapter = m_state.curKef;
     const int exercise = m_state.curAsk;
+    m_language = m_state.language;
+    m_chapter = m_state.curKef;
+    m_exercise = m_state.curAsk;
     const bool inTable =
         chapter >= 0 && chapter <= kLastChapter && exercise >= 0 && exercise <= kLastExercise;
     m_text = inTable ? m_state.lessonText[chapter][exercise] : std::u16string();
@@ -106,13 +112,56 @@ void PracticeEngine::showCounters() {
 }
 
 void PracticeEngine::showStatistics() {
-    const NumberText accuracy(accuracyPercent(m_hits, m_hitMissed));
+    m_shownSeconds = m_state.seconds;
+    m_shownAccuracy = accuracyPercent(m_hits, m_hitMissed);
+    m_shownRate = keysPerMinute(m_hits, m_shownSeconds);
+    const NumberText accuracy(m_shownAccuracy);
     char16_t percent[26];
     const std::u16string_view digits = accuracy.view();
     std::copy(digits.begin(), digits.end(), percent);
     percent[digits.size()] = u'%';
     m_view.setText(Field::PrecisionTxt, std::u16string_view(percent, digits.size() + 1));
-    m_view.setText(Field::ButtonTxt, NumberText(keysPerMinute(m_hits, m_state.seconds)).view());
+    m_view.setText(Field::ButtonTxt, NumberText(m_shownRate).view());
+}
+
+void PracticeEngine::recordInto(RunRecord* record, bool drill) {
+    m_record = record;
+    m_drill = drill;
+}
+
+void PracticeEngine::noteJudged() {
+    // However many wrong keys follow, a position counts once as expected.
+    if (m_countedPosition == m_ipoint) return;
+    m_countedPosition = m_ipoint;
+    if (m_record == nullptr) return;
+    m_record->noteExpected(m_language, m_text[static_cast<std::size_t>(m_ipoint - 1)]);
+    if (!m_drill) m_record->notePractised(m_language, m_chapter);
+}
+
+void PracticeEngine::noteMiss() {
+    const char16_t expected = m_text[static_cast<std::size_t>(m_ipoint - 1)];
+    if (m_record) m_record->noteMiss(m_language, expected);
+    std::size_t at = 0;
+    while (at < m_missCount && m_misses[at].character != expected) ++at;
+    if (at == m_missCount) {
+        if (m_missCount == m_misses.size()) return;
+        m_misses[m_missCount++] = {expected, 0};
+    }
+    // Keep the list most first: the entry moves up past those it now outnumbers.
+    const CharacterCount moved{expected, m_misses[at].count + 1};
+    while (at > 0 && m_misses[at - 1].count < moved.count) {
+        m_misses[at] = m_misses[at - 1];
+        --at;
+    }
+    m_misses[at] = moved;
+}
+
+void PracticeEngine::finishExercise() {
+    if (m_record) {
+        m_record->noteFinished({m_language, m_chapter, m_exercise, m_shownSeconds, m_shownAccuracy,
+                                m_shownRate, m_drill});
+    }
+    m_view.showMisses(exerciseMisses());
 }
 
 void PracticeEngine::pressKey(char16_t KeyAscii) {
@@ -121,10 +170,12 @@ void PracticeEngine::pressKey(char16_t KeyAscii) {
         m_view.beep();
         return;
     }
+    bool finishedNow = false;
     if (m_ipoint > m_mPoint) {
         m_view.stopClock();
         m_view.showMessage(kEndOfExercise, kMessageTitle);
     } else if (isExpectedKey(KeyAscii)) {
+        noteJudged();
         m_echo.push_back(KeyAscii);
         m_view.setText(Field::typing, m_echo);
         ++m_ipoint;
@@ -133,14 +184,19 @@ void PracticeEngine::pressKey(char16_t KeyAscii) {
         m_view.showFinger(next);
         m_view.showKey(next);
         if (m_ipoint > m_mPoint) {
+            finishedNow = true;
             m_view.stopClock();
             m_view.showMessage(kEndOfExercise, kMessageTitle);
         }
     } else {
+        noteJudged();
+        noteMiss();
         m_view.beep();
         m_hitMissed = saturatingIncrement(m_hitMissed);
     }
     showStatistics();
+    // Noted only now, so that the record holds exactly the figures just shown.
+    if (finishedNow) finishExercise();
 }
 
 void PracticeEngine::tick() {

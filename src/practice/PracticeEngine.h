@@ -7,10 +7,13 @@
 // end-of-exercise message has been closed).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "practice/PracticeView.h"
+#include "practice/RunRecord.h"
 #include "tutor/genDecls.h"
 
 namespace daktylo {
@@ -49,6 +52,20 @@ public:
     void previousChapter();
     void endPractice();
 
+    // From now on every judged key and every finished exercise is noted in
+    // `record` (nullptr: nothing is noted). `drill` marks the exercises as a
+    // drill of the run's misses: their keys count like any other, but their
+    // chapter is not one of the course.
+    void recordInto(RunRecord* record, bool drill = false);
+
+    // Wrong keys of the current exercise per expected character, most first
+    // (equal counts in the order they were first missed); emptied at every
+    // start. Characters past kExerciseMissCapacity distinct ones are not kept.
+    static constexpr std::size_t kExerciseMissCapacity = 128;
+    std::span<const CharacterCount> exerciseMisses() const {
+        return {m_misses.data(), m_missCount};
+    }
+
     std::int16_t ipoint() const { return m_ipoint; }
     std::int16_t mPoint() const { return m_mPoint; }
     std::int16_t hits() const { return m_hits; }
@@ -66,6 +83,9 @@ private:
     void showCounters();
     void showStatistics();
     void refuseMove(std::u16string_view message);
+    void noteJudged();
+    void noteMiss();
+    void finishExercise();
 
     TutorState& m_state;
     PracticeView& m_view;
@@ -76,6 +96,22 @@ private:
     bool m_started = false;
     std::u16string m_text;
     std::u16string m_echo;
+
+    // What showStatistics put on screen last: the figures of a finished exercise.
+    long m_shownSeconds = 0;
+    long m_shownAccuracy = 0;
+    long m_shownRate = 0;
+
+    RunRecord* m_record = nullptr;
+    bool m_drill = false;
+    // The cell whose text is being typed, taken at its start.
+    std::int16_t m_language = 0;
+    std::int16_t m_chapter = 0;
+    std::int16_t m_exercise = 0;
+    // The position whose expected character has been counted (0: none yet).
+    std::int16_t m_countedPosition = 0;
+    std::array<CharacterCount, kExerciseMissCapacity> m_misses{};
+    std::size_t m_missCount = 0;
 };
 
 }  // namespace daktylo

@@ -5,6 +5,7 @@
 // it runs without any window toolkit (and tests record every request).
 #pragma once
 
+#include <span>
 #include <string_view>
 
 namespace daktylo {
@@ -23,6 +24,13 @@ enum class Field {
     TargetTxt,     // target keys per minute
 };
 
+// How often something happened to one character, e.g. the wrong keys that
+// came while it was expected.
+struct CharacterCount {
+    char16_t character = 0;
+    int count = 0;
+};
+
 class PracticeView {
 public:
     virtual ~PracticeView() = default;
@@ -38,6 +46,11 @@ public:
     virtual void runClock() = 0;
     virtual void stopClock() = 0;
     virtual void closeWindow() = 0;
+    // The misses of the exercise, most first, for the keyboard picture: once
+    // the last character is accepted (after "Τέλος άσκησης" is answered and
+    // the statistics are shown), and empty at every start, which clears them.
+    // Views that show no misses need not answer it.
+    virtual void showMisses(std::span<const CharacterCount> /*misses*/) {}
 };
 
 }  // namespace daktylo

@@ -6,7 +6,9 @@
 // hints name the character expected next, the counters shown are those of
 // the record, and every statistic shown is a plain number in its range
 // (never "nan", never "-2147483648"). No message while the clock runs, and
-// ticks arrive only while it runs, as from the window's timer.
+// ticks arrive only while it runs, as from the window's timer. The run's
+// record notes every miss for the character expected and every finished
+// exercise once.
 //
 // Input: the record (target, cursors and counts, likely or wild), the
 // exercises (short ones, or up to 40,000 characters), then one operation per
@@ -125,6 +127,7 @@ std::u16string numberText(long value) {
 class Session {
 public:
     explicit Session(ByteReader& input) : m_input(input) {
+        m_engine.recordInto(&m_record);
         TutorState& s = *m_state;
         s.target = input.int16();
         const std::uint8_t mode = input.byte();
@@ -185,6 +188,9 @@ private:
         const std::int16_t missed = m_engine.hitMissed();
         const bool expectedKey = !expected().empty() && expected()[0] == code;
         const bool finishedBefore = m_started && m_engine.ipoint() > m_engine.mPoint();
+        const char16_t expectedChar = expected().empty() ? 0 : expected()[0];
+        const KeyTally tallyBefore = m_record.tally(m_state->language, expectedChar);
+        const std::size_t finishedCount = m_record.finishedCount();
         m_engine.pressKey(code);
         // Each key counts once, as a hit, a miss, or an "end of exercise".
         if (!m_started) {
@@ -197,10 +203,21 @@ private:
         } else if (expectedKey) {
             FUZZ_CHECK(m_engine.hits() == hits + 1 && m_engine.hitMissed() == missed,
                        "the expected key was not counted once as a hit");
+            const bool finished = m_engine.ipoint() > m_engine.mPoint();
+            FUZZ_CHECK(m_record.finishedCount() ==
+                           std::min(finishedCount + finished, RunRecord::kKeptExercises),
+                       "the finished exercise was not noted once");
         } else {
             FUZZ_CHECK(m_view.beeps == beepsBefore + 1 && m_engine.hits() == hits &&
                            m_engine.hitMissed() == (missed < 32767 ? missed + 1 : 32767),
                        "a wrong key was not counted once as a miss");
+            // The miss belongs to the character expected, unless the record's
+            // table was already full when that character first came.
+            const KeyTally after = m_record.tally(m_state->language, expectedChar);
+            FUZZ_CHECK(after.missed == tallyBefore.missed + 1 ||
+                           (after.expected == 0 &&
+                            m_record.tallies(m_state->language).size() == RunRecord::kTalliedCharacters),
+                       "a miss was not noted for the character expected");
         }
     }
 
@@ -350,6 +367,7 @@ private:
     ByteReader& m_input;
     std::unique_ptr<TutorState> m_state = std::make_unique<TutorState>();
     CheckingView m_view;
+    RunRecord m_record;
     PracticeEngine m_engine{*m_state, m_view};
     bool m_started = false;
     bool m_lastWasPress = false;
