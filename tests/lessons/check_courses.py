@@ -13,7 +13,16 @@ chapter from then on, by the last chapter every key of ordinary text has been
 practised, sentences begin with a capital, no exercise drums one word, and the
 Greek is spelt in one standard monotonic way.
 
-Every run prints the real-word table of both courses; --unknown adds the
+Practice needs volume too: from the first chapter of words on, exercises fill
+most of the line; every letter is typed at least 20 times in the chapter that
+brings it, and every capital, digit and mark often enough in the course; the
+common words come as soon as their keys do; one chapter goes back over the
+hard keys with numbers of the kinds a learner types in life; the last chapter
+is one continuous text. The Greek writes words in capitals without accents
+(with the diaeresis that the dropped accent leaves), uses the upper stop, and
+keeps one rule for the final ν of δε(ν), μη(ν), τη(ν).
+
+Every run prints the per-chapter table of both courses; --unknown adds the
 tokens that hunspell does not know, for authors. With --self-check the script
 instead breaks a copy of a course once for each of these rules and fails
 unless the check of that rule notices.
@@ -34,7 +43,10 @@ GREEK_TONOS = "άέήίόύώ"
 GREEK_CAPITALS = "ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ"
 GREEK_TONOS_CAPITALS = "ΆΈΉΊΌΎΏ"
 GREEK_DIAERESIS = "ϊϋΐΰ"
-GREEK_PUNCTUATION = ".,;:!«»-'"
+GREEK_DIAERESIS_CAPITALS = "ΪΫ"
+# The Greek upper stop, AltGr and the key of ";" and ":" (byte 0xB7 of the code page).
+UPPER_STOP = "·"
+GREEK_PUNCTUATION = ".,;:!«»-'" + UPPER_STOP
 LATIN_SMALL = "abcdefghijklmnopqrstuvwxyz"
 LATIN_CAPITALS = LATIN_SMALL.upper()
 ENGLISH_PUNCTUATION = ".,;:'?!-"
@@ -56,6 +68,35 @@ MIN_MULTI_SYLLABLE = 5
 MAX_REPEATS = 4
 LAST_ACCENT_CHAPTER = 4
 
+# Full lines: from the first chapter of words on (Course.full_lines_from) the
+# exercises of every chapter average at least this many characters, and none
+# is shorter. No exercise anywhere is longer than the box shows.
+MIN_AVERAGE_LENGTH = 40
+MIN_LENGTH = 25
+MAX_LENGTH = 60
+# A letter is typed this often in the chapter that brings it; every other key
+# of the layout (capitals, digits, marks) this often in the whole course.
+MIN_KEY_IN_CHAPTER = 20
+MIN_IN_COURSE = 8
+# The chapter of the hard keys: each of them this often, and each kind of
+# number at least twice.
+MIN_HARD_KEY = 5
+MIN_NUMBER_KIND = 2
+# The last chapter is one text in consecutive lines.
+MIN_PASSAGE_LINES = 20
+MIN_PASSAGE_CHARACTERS = 1000
+MIN_PASSAGE_NUMBERS = 3
+# Greek words in capitals and the upper stop: this often, in this many chapters.
+MIN_CAPITAL_WORDS = 8
+MIN_CHAPTERS_WITH = 3
+
+
+MONTHS_GREEK = ("Ιανουαρίου|Φεβρουαρίου|Μαρτίου|Απριλίου|Μαΐου|Ιουνίου|Ιουλίου|"
+                "Αυγούστου|Σεπτεμβρίου|Οκτωβρίου|Νοεμβρίου|Δεκεμβρίου")
+MONTHS_ENGLISH = ("January|February|March|April|May|June|July|August|September|"
+                  "October|November|December")
+YEAR = r"\b(1[5-9]|20)\d\d\b"
+
 
 @dataclass(frozen=True)
 class Course:
@@ -71,12 +112,24 @@ class Course:
     words_from: int
     # Marks that end a sentence; the sentence then begins with a capital.
     sentence_ends: str
+    # From this chapter on exercises are full lines.
+    full_lines_from: int
+    # The chapter that goes back over the hard keys, and those keys.
+    hard_chapter: int
+    hard_keys: str
+    # The kinds of number that the hard chapter practises: name and pattern.
+    number_kinds: tuple
+    # Words so common that they are due in the chapter that completes their keys.
+    common_words: tuple
     # Greek: the chapter of the accent key.
     accent_chapter: int = 0
     # Words of one letter that are words.
     one_letter_words: str = ""
     # Elided forms and the word each stands for ("σ'" for "σε").
     elisions: dict = field(default_factory=dict)
+    # Several characters of one key: typed together MIN_KEY_IN_CHAPTER times
+    # in their chapter (the diaeresis key of the Greek layout).
+    key_groups: tuple = ()
 
     def typable(self):
         return set("".join(self.new_keys)) | {" "}
@@ -84,25 +137,49 @@ class Course:
     def allowed_in(self, chapter):
         return set("".join(self.new_keys[:chapter])) | {" "}
 
+    @property
+    def passage_chapter(self):
+        return len(self.new_keys)
+
+    def small_letters(self):
+        """The keys that MIN_KEY_IN_CHAPTER holds for: letters and accented vowels."""
+        return {c for c in self.coverage if c.isalpha() and c.islower()
+                and c not in GREEK_DIAERESIS}
+
 
 GREEK = Course(
     file="velkano.dat",
     codec="cp1253",
     dictionary="el_GR",
     new_keys=(
-        "ασδφγ", "ηξκλ", "άή", "ειέί", "ουόύ", "τρς", "νμ", "πθ", "ωχψώ", "ζβ,",
-        "ΑΣΔΦΓΕΡΤΖΧΨΩΒ", "ΗΞΚΛΥΘΙΟΠΝΜ" + GREEK_TONOS_CAPITALS, ".", ";:",
-        GREEK_DIAERESIS, "'«»", "!-", DIGITS, "",
+        "ασδφγ", "ηξκλ", "άήειέί", "ουόύ", "τρς", "νμ", "πθ", "ωχψώ", "ζβ,",
+        "ΑΣΔΦΓΕΡΤΖΧΨΩΒ", "ΗΞΚΛΥΘΙΟΠΝΜ" + GREEK_TONOS_CAPITALS, ".", ";:" + UPPER_STOP,
+        GREEK_DIAERESIS + GREEK_DIAERESIS_CAPITALS, "'«»", "!-", DIGITS, "", "",
     ),
     coverage=(GREEK_SMALL + GREEK_TONOS + GREEK_CAPITALS + GREEK_TONOS_CAPITALS
-              + GREEK_DIAERESIS + GREEK_PUNCTUATION + DIGITS),
+              + GREEK_DIAERESIS + GREEK_DIAERESIS_CAPITALS + GREEK_PUNCTUATION + DIGITS),
     home_row="ασδφγηξκλ",
     words_from=3,
     sentence_ends=".;!",
+    full_lines_from=3,
+    hard_chapter=18,
+    hard_keys="ξψζχθ" + GREEK_DIAERESIS + "ΥΩΞΨ",
+    number_kinds=(
+        ("date", rf"\b\d{{1,2}} ({MONTHS_GREEK})\b|\b\d{{1,2}}-\d{{1,2}}-\d{{4}}\b"),
+        ("price", r"\b\d+(,\d\d)? ευρώ\b"),
+        ("telephone number", r"\b(2\d\d \d{7}|2\d{3} \d{6}|69\d \d{7})\b"),
+        ("year", YEAR),
+    ),
+    common_words=("και", "για", "σε", "αλλά", "ή", "εκεί", "οι", "σου", "όλα",
+                  "το", "τα", "τη", "της", "του", "τις", "στο", "ότι", "τι", "αυτό",
+                  "να", "με", "την", "τον", "δεν", "ένα", "μια", "είναι", "μου", "μας",
+                  "θα", "από", "που", "πολύ", "πιο", "κάθε", "έχει", "έχω", "εγώ",
+                  "όχι", "τώρα", "πώς", "εδώ", "μαζί"),
     accent_chapter=3,
     one_letter_words="οηή",
     elisions={"σ'": "σε", "μ'": "με", "τ'": "το", "απ'": "από", "γι'": "για",
               "θ'": "θα", "ν'": "να", "π'": "που"},
+    key_groups=(GREEK_DIAERESIS + GREEK_DIAERESIS_CAPITALS,),
 )
 
 ENGLISH = Course(
@@ -110,13 +187,28 @@ ENGLISH = Course(
     codec="ascii",
     dictionary="en_US",
     new_keys=(
-        "asdfg", "hjkl", "ei", "rto", "nu", "wy", "cm,", "pb", "vxzq",
-        "QWERTASDFGZXCVB", "YUIOPHJKLNM", ".", "?'", ";:", "!-", DIGITS, "", "",
+        "asdfg", "hjklei", "rto", "nu", "wy", "cm,", "pb", "vxzq",
+        "QWERTASDFGZXCVB", "YUIOPHJKLNM", ".", "?'", ";:", "!-", DIGITS, "", "", "",
     ),
     coverage=LATIN_SMALL + LATIN_CAPITALS + ENGLISH_PUNCTUATION + DIGITS,
     home_row="asdfghjkl",
     words_from=2,
     sentence_ends=".?!",
+    full_lines_from=2,
+    hard_chapter=16,
+    hard_keys="jxzqXQZUV",
+    number_kinds=(
+        ("date", rf"\b({MONTHS_ENGLISH}) \d{{1,2}}\b"),
+        ("price", r"\b\d+(\.\d\d)? (dollars|euros|cents|pounds)\b"),
+        ("telephone number", r"\b(\d{3}-)?\d{3}-\d{4}\b"),
+        ("year", YEAR),
+    ),
+    common_words=("a", "is", "he", "she", "his", "said", "had", "the", "to", "of", "it",
+                  "for", "that", "or", "at", "are", "her", "this", "there", "do", "and",
+                  "in", "on", "not", "one", "an", "out", "you", "was", "with", "they",
+                  "we", "what", "when", "your", "how", "were", "can", "my", "me", "from",
+                  "some", "which", "come", "be", "by", "but", "up", "about", "have",
+                  "very", "over", "give", "I"),
     one_letter_words="aI",
 )
 
@@ -126,8 +218,11 @@ for _course in (GREEK, ENGLISH):
     assert len(_taught) == len(set(_taught)), f"{_course.file}: a key is taught twice"
     assert set(_taught) == set(_course.coverage), f"{_course.file}: plan and coverage differ"
     assert len(_course.new_keys) <= 19
+    assert _course.words_from <= _course.full_lines_from < _course.hard_chapter
+    assert _course.hard_chapter < _course.passage_chapter
 
 FOLD = str.maketrans(GREEK_TONOS + "ϊϋΐΰ", "αεηιουω" + "ιυιυ")
+DROP_TONOS = str.maketrans(GREEK_TONOS + "ΐΰ", "αεηιουω" + "ϊϋ")
 TONOS_FOLD = str.maketrans(GREEK_TONOS, "αεηιουω")
 TONOS_MARKED = set(GREEK_TONOS + "ΐΰ")
 VOWELS = set("αεηιουω" + GREEK_TONOS + GREEK_DIAERESIS)
@@ -135,7 +230,7 @@ VOWELS = set("αεηιουω" + GREEK_TONOS + GREEK_DIAERESIS)
 # or the second the diaeresis ("αϊ").
 DIGRAPHS = {"αι", "ει", "οι", "υι", "ου", "αυ", "ευ", "ηυ"}
 # One syllable although two vowels are written: never take a tonos.
-SYNIZESIS = {"για", "μια", "πια", "πιο", "γεια", "ποιος", "ποια", "ποιο", "ποιοι",
+SYNIZESIS = {"για", "μια", "μιας", "πια", "πιο", "γεια", "ποιος", "ποια", "ποιο", "ποιοι",
              "ποιες", "ποιον", "ποιου", "ποιων", "πιω", "πιει", "πιεις"}
 # One syllable that takes a tonos by rule: "or" and the two question words.
 STRESSED_MONOSYLLABLES = {"ή", "πού", "πώς"}
@@ -199,7 +294,90 @@ def sigma_problem(word):
     return None
 
 
-SPLIT = re.compile(r"[\s,.;:!?«»\"()]+")
+def is_capital_word(word):
+    """A word written all in capitals (a sign, a heading), not a name or a lone letter."""
+    letters = [c for c in word if c.isalpha()]
+    return len(letters) >= 2 and all(c.isupper() for c in letters)
+
+
+def capitals_of(word):
+    """A lower-case Greek word as it is written in capitals: without accents, and
+    with a diaeresis where the dropped accent kept two vowels apart (τσάι, ΤΣΑΪ)."""
+    out = []
+    for i, c in enumerate(word):
+        if (c in "ιυ" and i and word[i - 1] in GREEK_TONOS
+                and word[i - 1].translate(TONOS_FOLD) + c in DIGRAPHS):
+            c = "ϊ" if c == "ι" else "ϋ"
+        out.append(c)
+    return "".join(out).translate(DROP_TONOS).upper()
+
+
+def lower_readings(word):
+    """The lower-case spellings, plain and capitalised, that written in capitals
+    give `word`: hunspell knows words in capitals only as a lower-case word."""
+    lower = word.lower()
+    if lower.endswith("σ"):
+        lower = lower[:-1] + "ς"
+    bases = [""]
+    for i, c in enumerate(lower):
+        # A diaeresis in capitals is a diaeresis, one with an accent, or the
+        # trace of an accent on the vowel before.
+        choices = {"ϊ": "ϊΐι", "ϋ": "ϋΰυ"}.get(c, c)
+        bases = [b + choice for b in bases for choice in choices]
+    readings = set()
+    for base in bases:
+        readings.add(base)
+        for i, c in enumerate(base):
+            if c in "αεηιουω":
+                readings.add(base[:i] + c.translate(str.maketrans("αεηιουω", GREEK_TONOS))
+                             + base[i + 1:])
+    found = set()
+    for reading in readings:
+        if sum(c in TONOS_MARKED for c in reading) <= 1 and capitals_of(reading) == word:
+            found.update({reading, reading[0].upper() + reading[1:]})
+    return tuple(sorted(found))
+
+
+def capitals_problem(word):
+    if is_capital_word(word) and any(c in GREEK_TONOS_CAPITALS for c in word):
+        return f"«{word}» is written in capitals and drops the accent"
+    return None
+
+
+# δε(ν), μη(ν), τη(ν), στη(ν): the ν stays before a vowel and before κ π τ ξ ψ
+# (and γκ μπ ντ τσ τζ), and goes before every other consonant.
+FINAL_NU = {"δεν": "δε", "μην": "μη", "την": "τη", "στην": "στη"}
+KEEPS_NU = ("κ", "π", "τ", "ξ", "ψ", "γκ", "μπ", "ντ")
+
+
+def final_nu_problems(text):
+    problems = []
+    words = text.split()
+    for first, second in zip(words, words[1:]):
+        before = first.lstrip("«\"'(").lower()
+        after = second.lstrip("«\"'(").lower().translate(FOLD)
+        if not after or not "α" <= after[0] <= "ω":
+            continue
+        keep = after[0] in "αεηιουω" or after.startswith(KEEPS_NU)
+        if before in FINAL_NU and not keep:
+            problems.append(f"«{first} {second}»: write «{FINAL_NU[before]}» before «{after[0]}»")
+        elif before in FINAL_NU.values() and keep:
+            nu = next(k for k, v in FINAL_NU.items() if v == before)
+            problems.append(f"«{first} {second}»: write «{nu}» before «{after[:2]}»")
+    return problems
+
+
+def upper_stop_problem(text):
+    """The upper stop is glued to the word (or number) before it, like a comma,
+    and a blank follows it."""
+    for match in re.finditer(UPPER_STOP, text):
+        at = match.start()
+        if at == 0 or not text[at - 1].isalnum() or text[at + 1:at + 2] not in ("", " "):
+            return f"the upper stop at {at + 1} must follow a word and stand before a blank"
+    return None
+
+
+SPLIT = re.compile(r"[\s,.;:·!?«»\"()]+")
 
 
 def words_of(text):
@@ -217,7 +395,7 @@ def tokens_of(text):
     """What the learner types between blanks, without the punctuation around it."""
     tokens = []
     for chunk in text.split():
-        token = chunk.strip(",.;:!?«»\"()-")
+        token = chunk.strip(",.;:·!?«»\"()-")
         token = token.lstrip("'")
         if token:
             tokens.append(token)
@@ -431,6 +609,8 @@ def check_exercise(course, chapter, number, text, font, report):
     width = font.width(text, FONT_PX)
     report.check(math.ceil(width) < TEXT_ROOM_PX, where,
                  f"{width:.0f} px wide, the exercise box holds {TEXT_ROOM_PX - 1} px")
+    report.check(len(text) <= MAX_LENGTH, where,
+                 f"{len(text)} characters, at most {MAX_LENGTH} (the box)")
     report.check(text == text.strip() and "  " not in text, where,
                  "blank at the start or end, or two blanks in a row")
     foreign = sorted(set(text) - course.typable())
@@ -459,6 +639,12 @@ def check_exercise(course, chapter, number, text, font, report):
         standard = [f"«{w}» is not standard, write «{NONSTANDARD[w.lower()]}»"
                     for w in words if w.lower() in NONSTANDARD]
         report.check(not standard, where, "; ".join(standard))
+        problems = [p for p in map(capitals_problem, words) if p]
+        report.check(not problems, where, "; ".join(problems))
+        problems = final_nu_problems(text)
+        report.check(not problems, where, "one rule for the final ν: " + "; ".join(problems))
+        problem = upper_stop_problem(text)
+        report.check(problem is None, where, problem)
         if chapter >= course.words_from:
             problems = [p for p in map(tonos_problem, words) if p]
             report.check(not problems, where, "; ".join(problems))
@@ -494,31 +680,36 @@ class Words:
         self.speller = speller
 
     def dictionary_forms(self, token):
-        """The words to ask hunspell about for one token, or None if it is no word."""
+        """What hunspell must know for one token, or None if it is no word: for
+        each part of the token, the spellings of which one must be known."""
         if is_number(token) or not any(c.isalpha() for c in token):
             return None
         forms = []
         for part in token.split("-"):
             lower = part.lower()
             if lower in self.course.elisions:
-                forms.append(self.course.elisions[lower])
+                forms.append((self.course.elisions[lower],))
             elif len(part) == 1:
                 if part not in self.course.one_letter_words + self.course.one_letter_words.upper():
                     return None
+            elif self.course is GREEK and is_capital_word(part):
+                forms.append(lower_readings(part))
             elif part:
-                forms.append(part)
+                forms.append((part,))
         return forms
 
     def prepare(self, tokens):
         wanted = set()
         for token in tokens:
-            wanted.update(self.dictionary_forms(token) or [])
+            for readings in self.dictionary_forms(token) or []:
+                wanted.update(readings)
         return self.speller.check(self.course.dictionary, wanted)
 
     def is_real(self, token):
         forms = self.dictionary_forms(token)
-        return forms is not None and all(self.speller.is_word(self.course.dictionary, f)
-                                         for f in forms)
+        return forms is not None and all(
+            any(self.speller.is_word(self.course.dictionary, f) for f in readings)
+            for readings in forms)
 
     def is_long(self, token):
         many = greek_syllables_many if self.course is GREEK else english_syllables_many
@@ -526,26 +717,39 @@ class Words:
 
 
 def check_words(course, table, speller, report, unknown_out=None):
-    """The real-word share and the long words of every chapter; prints the table."""
+    """The real-word share and the long words of every chapter, the words in
+    capitals; prints the table of the course."""
     words = Words(course, speller)
     all_tokens = [t for exercises in table.values() for text in exercises.values()
                   for t in tokens_of(text)]
     problem = words.prepare(all_tokens)
     if not report.check(problem is None, course.file, problem):
         return
-    report.say(f"{course.file}: real words per chapter (hunspell {course.dictionary}), "
+    report.say(f"{course.file}: per chapter; real words by hunspell {course.dictionary}, "
                f"checked from chapter {course.words_from} on")
-    report.say("  chapter  exercises  tokens  real words  share  of 2+ syllables")
+    report.say("  chapter  new keys                  exercises  average  shortest  longest"
+               "  tokens  real words  share  of 2+ syllables")
     for chapter in sorted(c for c in table if c > 0):
-        tokens = [t for text in table[chapter].values() for t in tokens_of(text)]
+        texts = list(table[chapter].values())
+        lengths = [len(t) for t in texts]
+        tokens = [t for text in texts for t in tokens_of(text)]
         real = [t for t in tokens if words.is_real(t)]
         long_words = [t for t in real if words.is_long(t)]
         share = len(real) / len(tokens) if tokens else 0.0
         checked = chapter >= course.words_from
-        report.say(f"  {chapter:7}  {len(table[chapter]):9}  {len(tokens):6}  {len(real):10}"
+        keys = course.new_keys[chapter - 1] if chapter <= len(course.new_keys) else ""
+        keys = (keys[:22] + "…") if len(keys) > 23 else keys
+        report.say(f"  {chapter:7}  {keys or '-':24}  {len(texts):9}  {sum(lengths) / len(texts):7.1f}"
+                   f"  {min(lengths):8}  {max(lengths):7}  {len(tokens):6}  {len(real):10}"
                    f"  {share:4.0%}  {len(long_words):15}{'' if checked else '   (drills)'}")
         if unknown_out is not None:
             unknown_out.extend((course.file, chapter, t) for t in tokens if not words.is_real(t))
+        if course is GREEK:
+            # A word in capitals has to be a word: hunspell knows it only in
+            # lower case, so this is also where a wrong diaeresis shows.
+            wrong = sorted({t for t in tokens if is_capital_word(t) and not words.is_real(t)})
+            report.check(not wrong, f"{course.file} chapter {chapter}",
+                         f"in capitals, no word in any accentuation: {', '.join(wrong)}")
         if not checked:
             continue
         where = f"{course.file} chapter {chapter}"
@@ -608,6 +812,117 @@ def check_course_rules(course, table, report):
                          f"keep to one of «{pair[0]}» and «{pair[1]}»")
 
 
+def check_volume(course, table, report):
+    """Full lines, and enough of every key: in its chapter and in the course."""
+    counts = Counter()
+    for chapter in sorted(c for c in table if c > 0):
+        texts = list(table[chapter].values())
+        where = f"{course.file} chapter {chapter}"
+        if chapter >= course.full_lines_from:
+            average = sum(map(len, texts)) / len(texts)
+            report.check(average >= MIN_AVERAGE_LENGTH, where,
+                         f"exercises average {average:.1f} characters, full lines need "
+                         f"at least {MIN_AVERAGE_LENGTH}")
+            short = [t for t in texts if len(t) < MIN_LENGTH]
+            report.check(not short, where,
+                         f"{len(short)} exercises shorter than {MIN_LENGTH} characters: "
+                         f"{', '.join(f'«{t}»' for t in short[:3])}")
+        here = Counter("".join(texts))
+        counts.update(here)
+        if chapter > len(course.new_keys):
+            continue
+        new = course.new_keys[chapter - 1]
+        few = [f"«{c}» {here[c]} times" for c in new
+               if c in course.small_letters() and here[c] < MIN_KEY_IN_CHAPTER]
+        for group in course.key_groups:
+            if set(group) <= set(new) and sum(here[c] for c in group) < MIN_KEY_IN_CHAPTER:
+                few.append(f"the key of {group} {sum(here[c] for c in group)} times")
+        report.check(not few, where,
+                     f"new keys typed too seldom in their chapter (at least "
+                     f"{MIN_KEY_IN_CHAPTER}): {', '.join(few)}")
+    rare = [f"«{c}» {counts[c]}" for c in course.coverage
+            if c not in course.small_letters() and counts[c] < MIN_IN_COURSE]
+    report.check(not rare, course.file,
+                 f"typed fewer than {MIN_IN_COURSE} times in the whole course: {', '.join(rare)}")
+
+
+def check_hard_chapter(course, table, report):
+    where = f"{course.file} chapter {course.hard_chapter} (the hard keys)"
+    texts = list(table.get(course.hard_chapter, {}).values())
+    here = Counter("".join(texts))
+    few = [f"«{c}» {here[c]}" for c in course.hard_keys if here[c] < MIN_HARD_KEY]
+    report.check(not few, where,
+                 f"hard keys typed fewer than {MIN_HARD_KEY} times: {', '.join(few)}")
+    for kind, pattern in course.number_kinds:
+        found = sum(len(re.findall(pattern, t)) for t in texts)
+        report.check(found >= MIN_NUMBER_KIND, where,
+                     f"number practice: {found} of the kind «{kind}», at least {MIN_NUMBER_KIND}")
+
+
+def check_passage(course, table, report):
+    """The last chapter tells one text in consecutive lines, each of them ending
+    where a sentence does, with the capitals, marks and numbers of real text."""
+    chapter = course.passage_chapter
+    where = f"{course.file} chapter {chapter} (the passage)"
+    texts = [table[chapter][n] for n in sorted(table.get(chapter, {}))]
+    report.check(len(texts) >= MIN_PASSAGE_LINES, where,
+                 f"{len(texts)} lines, a passage needs at least {MIN_PASSAGE_LINES}")
+    characters = sum(map(len, texts))
+    report.check(characters >= MIN_PASSAGE_CHARACTERS, where,
+                 f"{characters} characters, a passage needs at least {MIN_PASSAGE_CHARACTERS}")
+    ends = re.escape(course.sentence_ends)
+    broken = [t for t in texts if not re.search(rf"[{ends}][»\"]?$", t)]
+    report.check(not broken, where,
+                 f"lines that stop inside a sentence: {', '.join(f'«{t}»' for t in broken[:3])}")
+    repeated = sorted(t for t, n in Counter(texts).items() if n > 1)
+    report.check(not repeated, where, f"a line told twice: {repeated[:2]}")
+    numbers = [t for text in texts for t in tokens_of(text) if is_number(t)]
+    report.check(len(numbers) >= MIN_PASSAGE_NUMBERS, where,
+                 f"{len(numbers)} numbers, a text as a learner meets it has at least "
+                 f"{MIN_PASSAGE_NUMBERS}")
+    marks = set("".join(texts)) & set(",.")
+    report.check(marks == {",", "."}, where, "no commas or no full stops")
+
+
+def check_common_words(course, table, report):
+    """A common word comes in the chapter that completes its keys (or the
+    first chapter of words), not chapters later."""
+    used = {}
+    for chapter in sorted(c for c in table if c > 0):
+        for text in table[chapter].values():
+            for word in words_of(text):
+                used.setdefault(word.lower(), chapter)
+                used.setdefault(word, chapter)
+    late = []
+    for word in course.common_words:
+        ready = next((c for c in range(1, len(course.new_keys) + 1)
+                      if set(word) <= course.allowed_in(c)), None)
+        due = max(ready or 0, course.words_from)
+        first = used.get(word if word.isupper() else word.lower())
+        if first is None or first > due:
+            late.append(f"«{word}» due in {due}, first in {first or 'none'}")
+    report.check(not late, course.file,
+                 f"common words come later than the chapter that completes their keys: "
+                 f"{', '.join(late)}")
+
+
+def check_greek_extras(course, table, report):
+    """Words in capitals and the upper stop, each in several later chapters."""
+    capital_words = Counter()
+    stops = Counter()
+    for chapter in sorted(c for c in table if c > 0):
+        for text in table[chapter].values():
+            capital_words[chapter] += sum(1 for t in tokens_of(text) if is_capital_word(t))
+            stops[chapter] += text.count(UPPER_STOP)
+    for what, found in (("words in capitals", capital_words), ("the upper stop", stops)):
+        chapters = sorted(c for c, n in found.items() if n)
+        total = sum(found.values())
+        report.check(total >= MIN_CAPITAL_WORDS and len(chapters) >= MIN_CHAPTERS_WITH,
+                     course.file,
+                     f"{what}: {total} in chapters {chapters}, at least {MIN_CAPITAL_WORDS} "
+                     f"in at least {MIN_CHAPTERS_WITH} chapters")
+
+
 def doublet_matches(form, word):
     if form.endswith("-"):
         return word.startswith(form[:-1])
@@ -633,6 +948,12 @@ def check_course(binary, lesson_dir, course, font, speller, report, unknown_out=
             report.check(not unused, f"{course.file} chapter {chapter}",
                          f"new keys never practised in their chapter: {unused}")
     check_course_rules(course, table, report)
+    check_volume(course, table, report)
+    check_hard_chapter(course, table, report)
+    check_passage(course, table, report)
+    check_common_words(course, table, report)
+    if course is GREEK:
+        check_greek_extras(course, table, report)
     check_words(course, table, speller, report, unknown_out)
 
 
@@ -646,16 +967,54 @@ def load_font():
 # --- self-check: a broken copy for each rule ---------------------------------
 
 def edit_exercises(course, source, edit):
-    """The course file with edit(chapter, text) applied to every exercise line."""
+    """The course file with edit(chapter, text) applied to every exercise line;
+    an edit that returns None takes the line out."""
     lines = source.read_bytes().decode(course.codec).split("\r\n")
     out = []
     for line in lines:
         fields = line.split("#")
         if len(fields) >= 4 and fields[0].strip().isdigit():
             fields[2] = edit(int(fields[0]), fields[2])
+            if fields[2] is None:
+                continue
             line = "#".join(fields)
         out.append(line)
     return "\r\n".join(out).encode("cp1253")
+
+
+def in_chapter(chapter, change, skip=0, last=None):
+    """An edit that changes the exercises of one chapter after the first
+    `skip`, up to exercise `last`."""
+    seen = []
+
+    def edit(c, t):
+        if c != chapter:
+            return t
+        seen.append(t)
+        return t if len(seen) <= skip or (last and len(seen) > last) else change(t)
+    return edit
+
+
+def keep_first(character, replacement, count):
+    """An edit that keeps the first `count` of a character in the course and
+    replaces the others."""
+    kept = []
+
+    def edit(chapter, text):
+        out = []
+        for c in text:
+            if c == character:
+                if len(kept) < count:
+                    kept.append(c)
+                else:
+                    c = replacement
+            out.append(c)
+        return "".join(out)
+    return edit
+
+
+def greek_capital_words_capitalised(chapter, text):
+    return re.sub(r"[Α-ΩΪΫ]{2,}", lambda m: m[0].capitalize(), text)
 
 
 def lower_first_sentence():
@@ -678,10 +1037,10 @@ def mirror_words(text):
 # failure says). Each breaks one rule in a copy of a shipped course.
 BREAKAGES = (
     ("accent chapter", GREEK,
-     lambda: lambda c, t: t.translate(str.maketrans("άή", "αη")) if c == 3 else t,
+     lambda: lambda c, t: t.translate(str.maketrans("άήέί", "αηει")) if c == 3 else t,
      "the accent key"),
     ("accented vowel with its vowel", GREEK,
-     lambda: lambda c, t: t.replace("ύ", "υ") if c == 5 else t, "due with its vowel"),
+     lambda: lambda c, t: t.replace("ύ", "υ") if c == 4 else t, "due with its vowel"),
     ("real-word share", GREEK, lambda: lambda c, t: mirror_words(t) if c == 9 else t,
      "real words, at least"),
     ("real-word share", ENGLISH, lambda: lambda c, t: mirror_words(t) if c == 4 else t,
@@ -699,6 +1058,53 @@ BREAKAGES = (
      "one spelling"),
     ("width", ENGLISH, lambda: lambda c, t: f"{t} {t} {t}" if c == 17 else t,
      "the exercise box holds"),
+    ("full lines: average", ENGLISH,
+     lambda: in_chapter(3, lambda t: " ".join(t.split()[:6])), "full lines need at least"),
+    ("full lines: shortest", GREEK,
+     lambda: in_chapter(5, lambda t: " ".join(t.split()[:3]), skip=4), "shorter than 25"),
+    ("full lines: longest", GREEK,
+     lambda: in_chapter(12, lambda t: t + " Ναι, ναι.", last=1), "at most 60 (the box)"),
+    ("letters in their chapter", GREEK,
+     lambda: in_chapter(8, lambda t: t.replace("ψ", "π"), skip=3), "«ψ»"),
+    ("English j in chapter 2", ENGLISH,
+     lambda: in_chapter(2, lambda t: t.replace("j", "k") if "jj" in t else t), "«j»"),
+    ("the diaeresis key in its chapter", GREEK,
+     lambda: in_chapter(14, lambda t: t.translate(str.maketrans("ϊϋΐΰΪΫ", "ιυίύΙΥ")), skip=1),
+     "the key of"),
+    ("capitals in the course", ENGLISH, lambda: keep_first("X", "Y", 3),
+     "in the whole course: «X» 3"),
+    ("digits in the course", GREEK, lambda: keep_first("7", "8", 5),
+     "in the whole course: «7» 5"),
+    ("hard keys", GREEK,
+     lambda: lambda c, t: t.replace("ΰ", "ύ") if c == GREEK.hard_chapter else t,
+     "hard keys typed fewer"),
+    ("kinds of number", ENGLISH,
+     lambda: lambda c, t: t.replace("555-", "555 ") if c == ENGLISH.hard_chapter else t,
+     "of the kind «telephone number»"),
+    ("passage length", ENGLISH,
+     lambda: in_chapter(ENGLISH.passage_chapter, lambda t: None, skip=10),
+     "a passage needs at least"),
+    ("passage in whole sentences", GREEK,
+     lambda: in_chapter(GREEK.passage_chapter, lambda t: t.rstrip("."), skip=5),
+     "stop inside a sentence"),
+    ("capitals without accents", GREEK, lambda: lambda c, t: t.replace("ΠΡΟΣΟΧΗ", "ΠΡΟΣΟΧΉ"),
+     "drops the accent"),
+    ("diaeresis in capitals", GREEK, lambda: lambda c, t: t.replace("ΤΣΑΪ", "ΤΣΑΙ"),
+     "no word in any accentuation"),
+    ("words in capitals", GREEK, lambda: greek_capital_words_capitalised,
+     "words in capitals:"),
+    ("upper stop", GREEK, lambda: lambda c, t: t.replace(UPPER_STOP, ","), "the upper stop:"),
+    ("upper stop glued to its word", GREEK,
+     lambda: lambda c, t: t.replace(UPPER_STOP + " ", " " + UPPER_STOP + " "),
+     "must follow a word"),
+    ("final ν dropped", GREEK, lambda: lambda c, t: t.replace("δε φτάνει", "δεν φτάνει"),
+     "one rule for the final ν"),
+    ("final ν kept", GREEK, lambda: lambda c, t: t.replace("την οικογένεια", "τη οικογένεια"),
+     "one rule for the final ν"),
+    ("common words", GREEK,
+     lambda: lambda c, t: t.replace("για ", "σε ") if c == 3 else t, "«για» due in 3"),
+    ("common words", ENGLISH,
+     lambda: lambda c, t: re.sub(r"\byou\b", "we", t) if c == 5 else t, "«you» due in 5"),
 )
 
 
