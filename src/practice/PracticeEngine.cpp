@@ -69,7 +69,7 @@ bool PracticeEngine::isExpectedKey(char16_t KeyAscii) const {
 void PracticeEngine::startExercise() {
     m_missCount = 0;
     m_countedPosition = 0;
-    m_view.showMisses({});
+    m_view.exerciseStarted();
     m_ipoint = 1;
     const int chapter = m_state.curKef;
     const int exercise = m_state.curAsk;

@@ -46,10 +46,13 @@ public:
     virtual void runClock() = 0;
     virtual void stopClock() = 0;
     virtual void closeWindow() = 0;
+    // A new exercise starts, before its text is shown: what the view showed
+    // of the last one (its misses, a notice) may go.
+    virtual void exerciseStarted() {}
     // The misses of the exercise, most first, for the keyboard picture: once
     // the last character is accepted (after "Τέλος άσκησης" is answered and
-    // the statistics are shown), and empty at every start, which clears them.
-    // Views that show no misses need not answer it.
+    // the statistics are shown). Views that show no misses need not answer
+    // these two.
     virtual void showMisses(std::span<const CharacterCount> /*misses*/) {}
 };
 

@@ -27,6 +27,7 @@
 #include "toolkit/TailTextBox.h"
 #include "toolkit/TextBoxFrame.h"
 #include "toolkit/WindowPlacement.h"
+#include "tutor/genDecls.h"
 #include "tutor/Hints.h"
 
 namespace daktylo {
@@ -129,6 +130,12 @@ const std::array<const char*, 10> kFingerNames = {
 
 // The keys that practice moves by, named wherever the keyboard picture says
 // what it takes besides the exercise.
+// What the keyboard picture shows besides the hints.
+const QString kRefusedKeys = QStringLiteral(
+    "Ένα λάθος πλήκτρο σημειώνεται για λίγο πάνω στο πληκτρολόγιο με σκούρο πλαίσιο και "
+    "σταυρό· αν το πληκτρολόγιο γράφει σε άλλη γλώσσα ή το Caps Lock είναι ενεργό, το λέει "
+    "ένα μήνυμα κάτω δεξιά, πάνω στο πληκτρολόγιο. ");
+
 const QString kNavigationKeys = QStringLiteral(
     "Page Down και Page Up: επόμενη και προηγούμενη άσκηση. Ctrl+Page Down και "
     "Ctrl+Page Up: επόμενο και προηγούμενο κεφάλαιο. F5: η άσκηση από την αρχή.");
@@ -232,6 +239,7 @@ PracticeWindow::~PracticeWindow() = default;
 void PracticeWindow::practise(TutorState& state) {
     m_state = &state;
     m_engine = std::make_unique<PracticeEngine>(state, *this);
+    m_slips = SlipNotice(isGreek(state.language));
 }
 
 std::vector<std::function<void()>> PracticeWindow::preparation(PracticeLayout layout, qreal ratio) {
@@ -245,6 +253,10 @@ std::vector<std::function<void()>> PracticeWindow::preparation(PracticeLayout la
           greek ? QStringLiteral(":/keyboard-gr.svg") : QStringLiteral(":/keyboard-en.svg")}) {
         steps.emplace_back([picture, ratio] { toolkit::prerender(picture, ratio); });
     }
+    steps.emplace_back([greek] {
+        KeyboardPicture::learnKeyPlaces(greek ? QStringLiteral(":/keyboard-gr.svg")
+                                              : QStringLiteral(":/keyboard-en.svg"));
+    });
     steps.emplace_back([layout, greek, ratio] {
         for (int i = 0; i < (greek ? kMarkerCount : kMarkerCount - 1); ++i) {
             toolkit::prerender(markerPicture(layout, i), ratio);
@@ -391,6 +403,34 @@ void PracticeWindow::buildControls() {
     hints->setObjectName(QStringLiteral("hints"));
 
     minima = label(this, "minima", kMinima.in(l), {});
+
+    // The slip named over the keyboard's lower right corner, clear of the
+    // reminder beside it and of every key but the lower edge of the last
+    // row: the keys to switch the layout stay in sight.
+    const QRect keyboard = kPicture1.in(l);
+    constexpr int kNoticeLeft = 338;
+    m_slipNotice = toolkit::placedLabel(
+        this, "slipNotice",
+        QRect(kNoticeLeft, keyboard.bottom() - 7, keyboard.right() + 1 - kNoticeLeft,
+              kClientHeight - keyboard.bottom() + 7),
+        {}, true);
+    m_slipNotice->setAlignment(Qt::AlignCenter);
+    m_slipNotice->setContentsMargins(6, 0, 6, 0);
+    m_slipNotice->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_slipNotice->setLineWidth(2);
+    m_slipNotice->setAutoFillBackground(true);
+    QPalette notice = m_slipNotice->palette();
+    notice.setColor(QPalette::Window, Qt::white);
+    notice.setColor(QPalette::WindowText, kNavy);
+    m_slipNotice->setPalette(notice);
+    QFont noticeFont = toolkit::dialogFont();
+    noticeFont.setBold(true);
+    m_slipNotice->setFont(noticeFont);
+    m_slipNotice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_slipNotice->hide();
+    m_capsLockWatch = new QTimer(this);
+    m_capsLockWatch->setInterval(250);
+    connect(m_capsLockWatch, &QTimer::timeout, this, &PracticeWindow::watchCapsLock);
     HideTxt = textBox(this, "HideTxt", kHideTxt.in(l), {}, Qt::AlignLeft);
     HideTxt->setVisible(false);
     HideTxt->setFocusPolicy(Qt::NoFocus);
@@ -463,8 +503,9 @@ void PracticeWindow::Form_Load() {
     for (Overlay* marker : pliktra) marker->setVisible(false);
     Timer1->setInterval(1000);
     Timer1->stop();
-    Picture1->setAccessibleDescription(
-        QStringLiteral("Πατήστε «Έναρξη» για να ξεκινήσει η άσκηση. ") + kNavigationKeys);
+    m_hintDescription =
+        QStringLiteral("Πατήστε «Έναρξη» για να ξεκινήσει η άσκηση. ") + kRefusedKeys + kNavigationKeys;
+    describeKeyboard();
 }
 
 void PracticeWindow::showEvent(QShowEvent* event) {
@@ -562,7 +603,45 @@ void PracticeWindow::Command1_Click() { m_engine->nextExercise(); }
 void PracticeWindow::Command2_Click() { m_engine->previousExercise(); }
 void PracticeWindow::Command3_Click() { m_engine->nextChapter(); }
 void PracticeWindow::Command4_Click() { m_engine->previousChapter(); }
-void PracticeWindow::Picture1_KeyPress(char16_t KeyAscii) { m_engine->pressKey(KeyAscii); }
+void PracticeWindow::Picture1_KeyPress(char16_t KeyAscii) {
+    const char16_t expected = expectedNow();
+    m_refusedNow = false;
+    m_engine->pressKey(KeyAscii);
+    if (m_slips.typed(expected, KeyAscii, m_refusedNow, Picture1->capsLock())) showSlip();
+}
+
+char16_t PracticeWindow::expectedNow() const {
+    const int position = m_engine->ipoint();
+    if (position < 1 || position > m_engine->mPoint()) return 0;
+    return m_engine->exerciseText()[static_cast<std::size_t>(position - 1)];
+}
+
+void PracticeWindow::showSlip() {
+    const Slip slip = m_slips.shown();
+    const std::u16string_view text = slipText(slip);
+    m_slipNotice->setText(fromView(text));
+    m_slipNotice->setAccessibleName(fromView(text));
+    m_slipNotice->setVisible(slip != Slip::None);
+    if (slip == Slip::CapsLock) {
+        m_capsLockWatch->start();
+    } else {
+        m_capsLockWatch->stop();
+    }
+    describeKeyboard();
+}
+
+void PracticeWindow::watchCapsLock() {
+    const std::optional<bool> on = toolkit::KeyboardPicture::capsLockNow();
+    if (!on) {
+        m_capsLockWatch->stop();  // nobody to ask: the next key tells
+    } else if (m_slips.capsLockIs(*on)) {
+        showSlip();
+    }
+}
+
+void PracticeWindow::exerciseStarted() {
+    if (m_slips.exerciseStarted()) showSlip();
+}
 void PracticeWindow::Timer1_Timer() { m_engine->tick(); }
 
 void PracticeWindow::setText(Field field, std::u16string_view text) {
@@ -596,8 +675,8 @@ void PracticeWindow::showKey(std::u16string_view ch) {
 void PracticeWindow::describeHints(std::u16string_view ch, const HintList& keys) {
     // What the pictures show, in words, for a screen reader following the focus.
     if (ch.empty()) {
-        Picture1->setAccessibleDescription(QStringLiteral("Δεν υπάρχει επόμενος χαρακτήρας. ") +
-                                           kNavigationKeys);
+        m_hintDescription = QStringLiteral("Δεν υπάρχει επόμενος χαρακτήρας. ") + kNavigationKeys;
+        describeKeyboard();
         return;
     }
     QString description = ch == u" " ? QStringLiteral("Επόμενο: διάστημα.")
@@ -614,12 +693,23 @@ void PracticeWindow::describeHints(std::u16string_view ch, const HintList& keys)
     } else if (!names.isEmpty()) {
         description += QStringLiteral(" Πατήστε %1.").arg(names[0]);
     }
-    Picture1->setAccessibleDescription(description);
+    m_hintDescription = description;
+    describeKeyboard();
+}
+
+void PracticeWindow::describeKeyboard() {
+    const std::u16string_view slip = slipText(m_slips.shown());
+    Picture1->setAccessibleDescription(
+        slip.empty() ? m_hintDescription : fromView(slip) + QStringLiteral(". ") + m_hintDescription);
 }
 
 void PracticeWindow::focusKeyboard() { Picture1->setFocus(Qt::OtherFocusReason); }
 
-void PracticeWindow::beep() { toolkit::beep(); }
+void PracticeWindow::beep() {
+    m_refusedNow = true;
+    toolkit::beep();
+    Picture1->markRefused(Picture1->keyCode());
+}
 
 void PracticeWindow::showMessage(std::u16string_view text, std::u16string_view title) {
     toolkit::showMessage(this, fromView(text), fromView(title));

@@ -19,6 +19,7 @@
 
 #include "practice/PracticeEngine.h"
 #include "practice/PracticeView.h"
+#include "practice/Slip.h"
 #include "tutor/Hints.h"
 
 class QGroupBox;
@@ -81,6 +82,7 @@ public:
     void runClock() override;
     void stopClock() override;
     void closeWindow() override;
+    void exerciseStarted() override;
 
     // The handlers, named after their control and event.
     void cmdStart_Click();
@@ -104,6 +106,12 @@ private:
     void setTabOrder();
     void Form_Load();
     void describeHints(std::u16string_view ch, const HintList& keys);
+    // The keyboard picture's description: the slip named, if any, then what
+    // the pictures show.
+    void describeKeyboard();
+    void showSlip();
+    void watchCapsLock();
+    char16_t expectedNow() const;
     bool Picture1_KeyDown(const QKeyEvent& event);
 
     PracticeKeys m_keys;
@@ -137,6 +145,13 @@ private:
     std::array<toolkit::Overlay*, 10> image1{};  // the finger arrows, finger 0 to 9
     std::vector<toolkit::Overlay*> pliktra;      // the key markers: 29 in Greek, 28 in English
     QTimer* Timer1 = nullptr;                    // the one-second clock
+
+    // The slip that the refused keys showed, named over the keyboard.
+    QLabel* m_slipNotice = nullptr;
+    SlipNotice m_slips{true};
+    QTimer* m_capsLockWatch = nullptr;  // while Caps Lock's slip is named (X11)
+    bool m_refusedNow = false;          // the engine refused the key being judged
+    QString m_hintDescription;          // what the hints show, in words
 
     // The boxes that hand the focus straight on to the keyboard picture.
     std::array<QWidget*, 9> m_focusReturners{};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "toolkit/Application.h"
+#include "toolkit/Sound.h"
 
 namespace daktylo {
 
@@ -60,13 +61,14 @@ bool PracticeAhead::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PracticeAhead::prepare() {
-    auto steps = std::make_shared<Steps>();
+    // The bell is loaded on a thread of its own, once.
+    auto steps = std::make_shared<Steps>(Steps{[] { toolkit::prepareSound(); }});
     const PracticeLayout layout = m_keysNow().layout;
     const qreal ratio = m_mainWindow->devicePixelRatioF();
     const bool pictures = m_prepared != std::pair(layout, ratio);
     if (pictures) {
         m_prepared = std::pair(layout, ratio);
-        *steps = PracticeWindow::preparation(layout, ratio);
+        for (auto& step : PracticeWindow::preparation(layout, ratio)) steps->push_back(std::move(step));
     }
     steps->emplace_back([this] { build(); });
     if (pictures) steps->emplace_back([] { toolkit::returnFreedMemory(); });

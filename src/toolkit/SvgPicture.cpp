@@ -85,6 +85,8 @@ void SvgPicture::setBackdrop(const QColor& colour) {
     update();
 }
 
+void SvgPicture::paintUnderOverlays(QPainter&, const QRegion&) const {}
+
 void SvgPicture::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     paintPicture(painter, event->region());
@@ -102,6 +104,7 @@ void SvgPicture::paintPicture(QPainter& painter, const QRegion& region) const {
     }
     const QSize size = m_fit == Fit::Stretch ? this->size() : m_naturalSize;
     if (!size.isEmpty()) painter.drawPixmap(QPoint(0, 0), renderedPicture(m_resource, size, ratio));
+    paintUnderOverlays(painter, region);
     for (const QObject* child : children()) {
         const auto* overlay = qobject_cast<const Overlay*>(child);
         if (overlay && overlay->isVisible() && region.intersects(overlay->drawnRect())) {

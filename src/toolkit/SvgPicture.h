@@ -51,6 +51,9 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // What a kind of picture draws of its own over the picture and under its
+    // overlays, in the picture's coordinates.
+    virtual void paintUnderOverlays(QPainter& painter, const QRegion& region) const;
 
 private:
     QString m_resource;

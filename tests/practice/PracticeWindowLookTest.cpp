@@ -90,7 +90,9 @@ TEST_P(PracticeWindowLook, keepsItsColoursFontsAndWholeTextsOnAForeignDesktop) {
     const DesignFont arial{"Arial", 12, true};
     const DesignFont counter{"MS Sans Serif", 12, true};
     const DesignFont arrows{"MS Sans Serif", 9.75, true};
+    const DesignFont notice{"MS Sans Serif", 8.25, true};
     expectDesignFonts(&window, {{QStringLiteral("keimeno"), arial},
+                                {QStringLiteral("slipNotice"), notice},
                                 {QStringLiteral("typing"), arial},
                                 {QStringLiteral("Kef_from"), counter},
                                 {QStringLiteral("Kef_to"), counter},

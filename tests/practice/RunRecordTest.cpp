@@ -68,6 +68,7 @@ public:
     void runClock() override { full("runClock"); }
     void stopClock() override { full("stopClock"); }
     void closeWindow() override { full("close"); }
+    void exerciseStarted() override { log.push_back("started"); }
     void showMisses(std::span<const CharacterCount> misses) override {
         log.push_back(missesText(misses));
     }
@@ -327,7 +328,7 @@ TEST(RunRecord, theMissesOfTheExerciseAreShownAtItsEndAndClearedAtEveryStart) {
     PracticeEngine engine(*state, view);  // no record: the picture needs none
 
     engine.startExercise();
-    EXPECT_EQ(view.log, (std::vector<std::string>{"misses=", "keimeno=σξσ"}));
+    EXPECT_EQ(view.log, (std::vector<std::string>{"started", "keimeno=σξσ"}));
     view.log.clear();
     // ξ is missed first, then σ overtakes it.
     for (char16_t key : std::u16string(u"σxξyy")) engine.pressKey(key);
@@ -345,7 +346,7 @@ TEST(RunRecord, theMissesOfTheExerciseAreShownAtItsEndAndClearedAtEveryStart) {
 
     view.log.clear();
     engine.nextExercise();
-    EXPECT_EQ(view.log.front(), "misses=");
+    EXPECT_EQ(view.log.front(), "started");
     EXPECT_TRUE(engine.exerciseMisses().empty());
     view.log.clear();
     engine.pressKey(u'α');  // without a miss: an empty list at the end

@@ -135,6 +135,18 @@ def key_rects():
 
 KEYS = key_rects()
 
+# The name each key has in the X keyboard extension (its place on the
+# keyboard, whatever the layout). The keyboard pictures carry them as the ids
+# of the keys' outlines, so that the tutor finds the key a learner struck.
+XKB_NAMES = {"`": "TLDE", "backspace": "BKSP", "tab": "TAB", "\\": "BKSL", "caps": "CAPS",
+             "enter": "RTRN", "lshift": "LFSH", "rshift": "RTSH", "lctrl": "LCTL",
+             "lwin": "LWIN", "alt": "LALT", " ": "SPCE", "altgr": "RALT", "menu": "MENU",
+             "rctrl": "RCTL"}
+for _row, _keys in (("AE", "1234567890-="), ("AD", "qwertyuiop[]"), ("AC", "asdfghjkl;'"),
+                    ("AB", "zxcvbnm,./")):
+    XKB_NAMES.update({k: f"{_row}{i:02d}" for i, k in enumerate(_keys, 1)})
+assert set(XKB_NAMES) == set(KEYS)
+
 # Key marker boxes (x, y, width, height) inside the keyboard picture, by
 # marker number, as the practice window lays them out: the place each marker
 # stands for (screen readers, tests).  The boxes are uneven; the grid above
@@ -213,12 +225,15 @@ def key_defs(style, prefix):
     return linear(f"{prefix}top", [(0, s["top"][0]), (1, s["top"][1])])
 
 
-def key_cap(rect, style, prefix):
-    """A key cap: outline, skirt (the darker lip at the sides and bottom) and top."""
+def key_cap(rect, style, prefix, ident=None):
+    """A key cap: outline, skirt (the darker lip at the sides and bottom) and top.
+    The outline carries `ident`, when given: its rectangle, half a pixel in
+    all round, is the key's."""
     x, y, w, h = rect
     s = KEY_STYLES[style]
+    named = f'id="{ident}" ' if ident else ""
     return (
-        f'<rect x="{num(x + .5)}" y="{num(y + .5)}" width="{num(w - 1)}" height="{num(h - 1)}" '
+        f'<rect {named}x="{num(x + .5)}" y="{num(y + .5)}" width="{num(w - 1)}" height="{num(h - 1)}" '
         f'rx="2.5" fill="{s["skirt"]}" stroke="{s["edge"]}" stroke-width="1"/>\n'
         f'<rect x="{num(x + 2)}" y="{num(y + 1)}" width="{num(w - 4)}" height="{num(h - 4)}" '
         f'rx="1.8" fill="url(#{prefix}top)"/>\n'
@@ -263,11 +278,11 @@ def keyboard(lang):
         if lang == "gr" and key == ";":
             # Every accented vowel starts on this key, so it stands out as
             # the one white cap among the grey ones.
-            body += key_cap(rect, "white", "w")
+            body += key_cap(rect, "white", "w", XKB_NAMES[key])
             body += legend_text(rect, ";", "white", 9, dx=4, anchor="start")
             body += tonos(rect, KEY_STYLES["white"]["ink"])
             continue
-        body += key_cap(rect, "light", "k")
+        body += key_cap(rect, "light", "k", XKB_NAMES[key])
         if key in PLAIN_LEGENDS:
             legend, size = PLAIN_LEGENDS[key]
         else:  # a letter, or ";" and "," among them
