@@ -160,7 +160,8 @@ void KeyboardPicture::clearRefused() {
 }
 
 QRect KeyboardPicture::refusedArea() const {
-    return m_places->value(m_refused).adjusted(-3, -3, 3, 3);
+    // Antialiasing may touch the pixels along the edge.
+    return m_places->value(m_refused).adjusted(-1, -1, 1, 1);
 }
 
 void KeyboardPicture::paintUnderOverlays(QPainter& painter, const QRegion& region) const {
@@ -168,10 +169,12 @@ void KeyboardPicture::paintUnderOverlays(QPainter& painter, const QRegion& regio
     // Told apart from the dark cap of the key to press by its shape, not only
     // its colour: an open frame and a cross, dark edged so that it reads on
     // the light keys and red so that it catches the eye.
-    const QRectF key = QRectF(m_places->value(m_refused)).adjusted(-1, -1, 1, 1);
-    const QRectF cross = key.adjusted(4, 3, -4, -3);
+    // Inside the key's own rectangle, so that the neighbours, a marker among
+    // them, stay as they are.
+    const QRectF key = QRectF(m_places->value(m_refused)).adjusted(1, 1, -1, -1);
+    const QRectF cross = key.adjusted(3, 2, -3, -2);
     QPainterPath shape;
-    shape.addRoundedRect(key, 3, 3);
+    shape.addRoundedRect(key, 2, 2);
     shape.moveTo(cross.topLeft());
     shape.lineTo(cross.bottomRight());
     shape.moveTo(cross.topRight());
@@ -179,7 +182,7 @@ void KeyboardPicture::paintUnderOverlays(QPainter& painter, const QRegion& regio
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor(0x10, 0x10, 0x10), 3.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(QColor(0x10, 0x10, 0x10), 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(shape);
     painter.setPen(QPen(QColor(0xE0, 0x1B, 0x1B), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(shape);

@@ -18,6 +18,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include <memory>
@@ -28,10 +29,12 @@
 #include "FocusFrame.h"
 #include "QtPrinters.h"
 #include "practice/PracticeWindow.h"
+#include "toolkit/KeyboardPicture.h"
 #include "toolkit/SvgPicture.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Overlay.h"
 #include "toolkit/Sound.h"
+#include "tutor/Hints.h"
 #include "tutor/genDecls.h"
 
 using namespace daktylo;
@@ -690,4 +693,123 @@ TEST_F(PracticeWindowTest, everyShippedExerciseFitsTheExerciseBox) {
         }
     }
     EXPECT_GT(checked, 300);
+}
+
+namespace {
+
+// A key as the X server reports it: its key code (the physical key), Caps
+// Lock's bit in its state, and its text.
+void strike(QWidget* picture, quint32 keyCode, const QString& text, bool capsLock = false) {
+    const quint32 state = capsLock ? 1u << 1 : 0;
+    const auto key = text.isEmpty() ? Qt::Key_Shift : Qt::Key(text.at(0).toUpper().unicode());
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, keyCode, 0, state, text);
+    QCoreApplication::sendEvent(picture, &press);
+}
+
+// The window's pixels inside `rect` of the keyboard picture.
+QImage pixelsOf(QWidget* window, QWidget* picture, const QRect& rect) {
+    return window->grab(rect.translated(picture->mapTo(window, QPoint()))).toImage();
+}
+
+bool waitUntilTrue(const std::function<bool()>& condition, int milliseconds = 3000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return condition();
+}
+
+}  // namespace
+
+TEST_F(PracticeWindowTest, refusedKey_markedOnTheKeyStruckForAMoment_theMarkerUntouched) {
+    open(PracticeLayout::Greek);
+    QTest::mouseClick(child<QWidget>("cmdStart"), Qt::LeftButton);
+    auto* keyboard = static_cast<toolkit::KeyboardPicture*>(picture());
+    const QRect struck = keyboard->keyPlace("AC02");  // σ, beside the α expected
+    const QRect expected = keyboard->keyPlace("AC01");
+    ASSERT_FALSE(struck.isEmpty());
+    ASSERT_EQ(markersShown(), (std::vector<int>{1}));
+    const QImage keyBefore = pixelsOf(window.get(), keyboard, struck);
+    const QImage markerBefore = pixelsOf(window.get(), keyboard, expected.adjusted(-1, -1, 1, 1));
+
+    const int beeps = toolkit::beepCount();
+    strike(keyboard, 39, QStringLiteral("σ"));
+    EXPECT_EQ(toolkit::beepCount(), beeps + 1);
+    EXPECT_EQ(keyboard->refusedKey(), "AC02");
+    EXPECT_NE(pixelsOf(window.get(), keyboard, struck), keyBefore) << "the struck key is marked";
+    EXPECT_EQ(pixelsOf(window.get(), keyboard, expected.adjusted(-1, -1, 1, 1)), markerBefore)
+        << "the marker of the key to press stays as it is";
+    EXPECT_EQ(window->engine().hitMissed(), 1) << "judged and counted as always";
+    EXPECT_EQ(text("typing"), "");
+
+    EXPECT_TRUE(waitUntilTrue([&] { return keyboard->refusedKey().isEmpty(); }, 1000));
+    EXPECT_EQ(pixelsOf(window.get(), keyboard, struck), keyBefore) << "gone again";
+
+    // The next key ends the mark at once, even one that types nothing.
+    strike(keyboard, 40, QStringLiteral("δ"));
+    EXPECT_EQ(keyboard->refusedKey(), "AC03");
+    strike(keyboard, 50, QString());  // Shift
+    EXPECT_TRUE(keyboard->refusedKey().isEmpty());
+
+    // A key the picture does not show (the keypad's 1, F1) marks nothing.
+    strike(keyboard, 87, QStringLiteral("1"));
+    EXPECT_EQ(toolkit::beepCount(), beeps + 3);
+    EXPECT_TRUE(keyboard->refusedKey().isEmpty());
+    // An accepted key marks nothing either.
+    strike(keyboard, 38, QStringLiteral("α"));
+    EXPECT_EQ(text("typing"), "α");
+    EXPECT_TRUE(keyboard->refusedKey().isEmpty());
+}
+
+TEST_F(PracticeWindowTest, slips_namedOverTheKeyboardUntilTheKeyboardIsRight) {
+    const QString latin = QStringLiteral(
+        "Το πληκτρολόγιο γράφει λατινικά: αλλάξτε σε ελληνικά με αριστερό Alt+Shift");
+    const QString greek = QStringLiteral(
+        "Το πληκτρολόγιο γράφει ελληνικά: αλλάξτε σε αγγλικά με αριστερό Alt+Shift");
+    const QString caps = QStringLiteral("Το Caps Lock είναι ενεργό: πατήστε το για να το σβήσετε");
+    open(PracticeLayout::Greek);
+    QTest::mouseClick(child<QWidget>("cmdStart"), Qt::LeftButton);
+    auto* notice = child<QLabel>("slipNotice");
+    EXPECT_FALSE(notice->isVisible());
+
+    strike(picture(), 38, QStringLiteral("a"));  // the US layout left on
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), latin);
+    EXPECT_EQ(notice->accessibleName(), latin);
+    EXPECT_TRUE(picture()->accessibleDescription().startsWith(latin));
+    strike(picture(), 38, QStringLiteral("α"));  // switched: the next Greek letter
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_FALSE(picture()->accessibleDescription().contains(latin));
+
+    strike(picture(), 38, QStringLiteral("Ά"), true);  // ά expected, Caps Lock on
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), caps);
+    EXPECT_EQ(window->engine().hitMissed(), 2);
+    strike(picture(), 38, QStringLiteral("Α"), true);
+    EXPECT_EQ(notice->text(), caps) << "until Caps Lock is off";
+    strike(picture(), 50, QString(), false);  // a key with Caps Lock off, typing nothing
+    strike(picture(), 65, QStringLiteral(" "), false);
+    EXPECT_FALSE(notice->isVisible());
+
+    // A new exercise ends a layout's notice.
+    strike(picture(), 24, QStringLiteral("q"));
+    EXPECT_TRUE(notice->isVisible());
+    QTest::mouseClick(child<QWidget>("cmdStart"), Qt::LeftButton);
+    EXPECT_FALSE(notice->isVisible());
+    window.reset();
+
+    TutorState& s = tutor();
+    s.language = 2;
+    installHintTables(s, 2);
+    s.lessonText[1][1] = u"jk";
+    open(PracticeKeys::of(s));
+    QTest::mouseClick(child<QWidget>("cmdStart"), Qt::LeftButton);
+    strike(picture(), 44, QStringLiteral("ξ"));  // the Greek layout left on
+    EXPECT_EQ(child<QLabel>("slipNotice")->text(), greek);
+    EXPECT_TRUE(child<QLabel>("slipNotice")->isVisible());
+    strike(picture(), 44, QStringLiteral("j"));
+    EXPECT_FALSE(child<QLabel>("slipNotice")->isVisible());
+    strike(picture(), 45, QStringLiteral("K"), true);
+    EXPECT_EQ(child<QLabel>("slipNotice")->text(), caps);
 }
