@@ -28,6 +28,7 @@
 #include "toolkit/TextBoxFrame.h"
 #include "toolkit/WindowPlacement.h"
 #include "tutor/genDecls.h"
+#include "practice/Results.h"
 #include "tutor/Hints.h"
 
 namespace daktylo {
@@ -236,9 +237,10 @@ PracticeWindow::PracticeWindow(const PracticeKeys& keys, QWidget* parent)
 
 PracticeWindow::~PracticeWindow() = default;
 
-void PracticeWindow::practise(TutorState& state) {
+void PracticeWindow::practise(TutorState& state, RunRecord* record, bool drill) {
     m_state = &state;
     m_engine = std::make_unique<PracticeEngine>(state, *this);
+    m_engine->recordInto(record, drill);
     m_slips = SlipNotice(isGreek(state.language));
 }
 
@@ -641,6 +643,19 @@ void PracticeWindow::watchCapsLock() {
 
 void PracticeWindow::exerciseStarted() {
     if (m_slips.exerciseStarted()) showSlip();
+    Picture1->setMisses({});
+    m_missesDescription.clear();
+}
+
+void PracticeWindow::showMisses(std::span<const CharacterCount> misses) {
+    QList<QPair<QString, int>> keys;
+    for (const KeyMisses& key : missesByKey(m_state->language, misses)) {
+        keys.append({QString::fromLatin1(key.key.data(), static_cast<qsizetype>(key.key.size())),
+                     key.count});
+    }
+    Picture1->setMisses(keys);
+    m_missesDescription = fromView(missesText(misses)) + QStringLiteral(". ");
+    describeKeyboard();
 }
 void PracticeWindow::Timer1_Timer() { m_engine->tick(); }
 
@@ -699,8 +714,8 @@ void PracticeWindow::describeHints(std::u16string_view ch, const HintList& keys)
 
 void PracticeWindow::describeKeyboard() {
     const std::u16string_view slip = slipText(m_slips.shown());
-    Picture1->setAccessibleDescription(
-        slip.empty() ? m_hintDescription : fromView(slip) + QStringLiteral(". ") + m_hintDescription);
+    const QString named = slip.empty() ? QString() : fromView(slip) + QStringLiteral(". ");
+    Picture1->setAccessibleDescription(named + m_missesDescription + m_hintDescription);
 }
 
 void PracticeWindow::focusKeyboard() { Picture1->setFocus(Qt::OtherFocusReason); }

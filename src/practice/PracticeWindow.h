@@ -19,6 +19,7 @@
 
 #include "practice/PracticeEngine.h"
 #include "practice/PracticeView.h"
+#include "practice/RunRecord.h"
 #include "practice/Slip.h"
 #include "tutor/Hints.h"
 
@@ -58,8 +59,9 @@ public:
     ~PracticeWindow() override;
 
     // Practice on `state` from now on (the tutor's record, or a copy holding
-    // a drill); call once, before the window is shown.
-    void practise(TutorState& state);
+    // a drill), noting what the learner does into `record` (none: nothing is
+    // noted); call once, before the window is shown.
+    void practise(TutorState& state, RunRecord* record = nullptr, bool drill = false);
 
     // The steps that render the pictures of a window of `layout` at `ratio`
     // device pixels per pixel and load its fonts and glyphs, each a few
@@ -83,6 +85,7 @@ public:
     void stopClock() override;
     void closeWindow() override;
     void exerciseStarted() override;
+    void showMisses(std::span<const CharacterCount> misses) override;
 
     // The handlers, named after their control and event.
     void cmdStart_Click();
@@ -152,6 +155,7 @@ private:
     QTimer* m_capsLockWatch = nullptr;  // while Caps Lock's slip is named (X11)
     bool m_refusedNow = false;          // the engine refused the key being judged
     QString m_hintDescription;          // what the hints show, in words
+    QString m_missesDescription;        // the last exercise's misses, in words
 
     // The boxes that hand the focus straight on to the keyboard picture.
     std::array<QWidget*, 9> m_focusReturners{};

@@ -14,10 +14,15 @@
 #include <QToolBar>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "practice/PracticeWindow.h"
 #include "shell/LessonProblem.h"
+#include "practice/Drill.h"
+#include "practice/RunRecord.h"
 #include "shell/PracticeAhead.h"
+#include "shell/ResultsWindow.h"
 #include "shell/frmAbout.h"
 #include "shell/frmSetup.h"
 #include "toolkit/ArtworkIcon.h"
@@ -128,6 +133,8 @@ void frmmain::buildMenu() {
     nLesson->setObjectName(QStringLiteral("nLesson"));
     nAskeiseis = nArxeio->addAction(QStringLiteral("Παράμετροι"));
     nAskeiseis->setObjectName(QStringLiteral("nAskeiseis"));
+    nResults = nArxeio->addAction(QStringLiteral("Αποτελέσματα"));
+    nResults->setObjectName(QStringLiteral("nResults"));
     mmm = nArxeio->addSeparator();
     mmm->setObjectName(QStringLiteral("mmm"));
     nExit = nArxeio->addAction(QStringLiteral("Έξοδος"));
@@ -140,6 +147,7 @@ void frmmain::buildMenu() {
 
     connect(nLesson, &QAction::triggered, this, &frmmain::nLesson_Click);
     connect(nAskeiseis, &QAction::triggered, this, &frmmain::nAskeiseis_Click);
+    connect(nResults, &QAction::triggered, this, &frmmain::nResults_Click);
     connect(nExit, &QAction::triggered, this, &frmmain::nExit_Click);
     connect(nAbout, &QAction::triggered, this, &frmmain::nAbout_Click);
 }
@@ -214,6 +222,7 @@ void frmmain::showModally() {
 
 void frmmain::nLesson_Click() { startPractice(); }
 void frmmain::nAskeiseis_Click() { openSettings(); }
+void frmmain::nResults_Click() { openResults(); }
 // The menu item ends the program like the toolbar button with the same key.
 void frmmain::nExit_Click() { exitProgram(); }
 void frmmain::nAbout_Click() { openAbout(); }
@@ -229,35 +238,57 @@ void frmmain::Toolbar1_ButtonClick(QAction* Button) {
     }
 }
 
-template <typename Make>
-void frmmain::runChild(Make&& make) {
+template <typename Run>
+void frmmain::whileHidden(Run&& run) {
     const toolkit::WindowPlace where = toolkit::placeOf(this);
     hide();
-    {
-        auto child = make();
-        toolkit::showModal(child.get());
-    }
+    run();
     toolkit::putBack(this, where);
     show();
+}
+
+void frmmain::practise(TutorState& state, bool drill) {
+    const std::unique_ptr<PracticeWindow> window = m_practiceAhead->take();
+    window->practise(state, &runRecord(), drill);
+    toolkit::showModal(window.get());
 }
 
 void frmmain::startPractice() {
     TutorState& state = tutor();
     state.curAsk = 1;
     state.curKef = 1;
-    runChild([this, &state] {
-        auto window = m_practiceAhead->take();
-        window->practise(state);
-        return window;
-    });
+    whileHidden([&] { practise(state, false); });
 }
 
 void frmmain::openSettings() {
-    runChild([] { return std::make_unique<frmSetup>(); });
+    whileHidden([] {
+        frmSetup settings;
+        toolkit::showModal(&settings);
+    });
+}
+
+void frmmain::openResults() {
+    whileHidden([this] {
+        std::vector<std::u16string> drill;
+        {
+            ResultsWindow results(runRecord(), tutor());
+            toolkit::showModal(&results);
+            drill = results.chosenDrill();
+        }
+        if (drill.empty()) return;
+        // A course of its own on a copy of the tutor's state: the learner's
+        // course, cursors and settings stay as they are.
+        auto drillState = std::make_unique<TutorState>(tutor());
+        installDrill(*drillState, drill);
+        practise(*drillState, true);
+    });
 }
 
 void frmmain::openAbout() {
-    runChild([] { return std::make_unique<frmAbout>(); });
+    whileHidden([] {
+        frmAbout about;
+        toolkit::showModal(&about);
+    });
 }
 
 void frmmain::exitProgram() {

@@ -8,6 +8,8 @@
 
 #include <QMainWindow>
 
+#include "tutor/genDecls.h"
+
 class QAction;
 class QEventLoop;
 class QLabel;
@@ -34,6 +36,7 @@ public:
     // The handlers, named after their control and event.
     void nLesson_Click();
     void nAskeiseis_Click();
+    void nResults_Click();
     void nExit_Click();
     void nAbout_Click();
     void Toolbar1_ButtonClick(QAction* Button);
@@ -49,12 +52,16 @@ private:
 
     void startPractice();
     void openSettings();
+    void openResults();
+    // Practice in the practice window of the language of the moment, on
+    // `state`: the tutor's own, or a copy holding a drill.
+    void practise(TutorState& state, bool drill);
     void openAbout();
     void exitProgram();
-    // Hides this window while the child that `make` builds runs modally,
-    // then comes back where it was.
-    template <typename Make>
-    void runChild(Make&& make);
+    // Hides this window while `run` shows its children modally, then comes
+    // back where it was.
+    template <typename Run>
+    void whileHidden(Run&& run);
 
     QEventLoop* m_loop = nullptr;
     bool m_ended = false;
@@ -67,6 +74,7 @@ private:
     QMenu* aaa = nullptr;         // "Περί", the menu
     QAction* nLesson = nullptr;   // "Μαθήματα", practice
     QAction* nAskeiseis = nullptr;  // "Παράμετροι", the settings
+    QAction* nResults = nullptr;  // "Αποτελέσματα", the run's results
     QAction* mmm = nullptr;       // the separator before "Έξοδος"
     QAction* nExit = nullptr;     // "Έξοδος"
     QAction* nAbout = nullptr;    // "Περί", the about box

@@ -59,7 +59,7 @@ void FixedDialog::showEvent(QShowEvent* event) {
 }
 
 void FixedDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
+    if (event->key() == Qt::Key_Escape && !m_escapeCloses) {
         event->accept();
         return;
     }

@@ -24,7 +24,8 @@ void showModal(QDialog* window);
 // out of the taskbar, centred on the screen (not on the hidden main
 // window) at every opening, with the focus, and its frame, on one button
 // from the start. Enter presses that button only while it has the focus,
-// and Escape does nothing: there is no cancel button.
+// and Escape does nothing (there is no cancel button) unless the dialog
+// says that it closes it.
 class FixedDialog : public QDialog {
     Q_OBJECT
 
@@ -37,12 +38,14 @@ public:
 protected:
     // Call once the controls are made: `focused` takes the focus at every opening.
     void finishControls(QPushButton* focused);
+    void closeOnEscape() { m_escapeCloses = true; }
 
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QPushButton* m_focused = nullptr;
+    bool m_escapeCloses = false;
 };
 
 }  // namespace daktylo::toolkit

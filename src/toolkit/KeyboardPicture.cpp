@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,6 +11,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -164,7 +166,46 @@ QRect KeyboardPicture::refusedArea() const {
     return m_places->value(m_refused).adjusted(-1, -1, 1, 1);
 }
 
+void KeyboardPicture::setMisses(const QList<QPair<QString, int>>& countsByKey) {
+    if (countsByKey == m_misses) return;
+    m_misses = countsByKey;
+    repaintArea(rect());
+}
+
+void KeyboardPicture::paintMisses(QPainter& painter) const {
+    int most = 1;
+    for (const auto& [key, count] : m_misses) most = std::max(most, count);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont small = font();
+    small.setPixelSize(8);
+    small.setBold(true);
+    painter.setFont(small);
+    const QFontMetricsF metrics(small);
+    for (const auto& [key, count] : m_misses) {
+        const QRectF place = m_places->value(key);
+        if (place.isEmpty() || count <= 0) continue;
+        // The more misses, the deeper the shade; the legend shows through.
+        const double share = static_cast<double>(count) / most;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xD0, 0x20, 0x20, 70 + static_cast<int>(120 * share)));
+        painter.drawRoundedRect(place.adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
+        // The number in a white badge on the key's upper right corner, clear
+        // of its legend.
+        const QString number = QString::number(count);
+        const double width = std::max(9.0, metrics.horizontalAdvance(number) + 4);
+        const QRectF badge(place.right() + 1 - 0.6 * width, std::max(0.0, place.top() - 4), width, 9);
+        painter.setPen(QPen(QColor(0x80, 0x00, 0x00), 1));
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(badge, 4.5, 4.5);
+        painter.setPen(QColor(0x80, 0x00, 0x00));
+        painter.drawText(badge, Qt::AlignCenter, number);
+    }
+    painter.restore();
+}
+
 void KeyboardPicture::paintUnderOverlays(QPainter& painter, const QRegion& region) const {
+    if (!m_misses.isEmpty()) paintMisses(painter);
     if (m_refused.isEmpty() || !region.intersects(refusedArea())) return;
     // Told apart from the dark cap of the key to press by its shape, not only
     // its colour: an open frame and a cross, dark edged so that it reads on

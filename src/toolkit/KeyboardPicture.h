@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QRect>
 #include <QTimer>
 
@@ -41,6 +43,11 @@ public:
     // The key marked as refused, by its name; empty when none is.
     QString refusedKey() const { return m_refused; }
 
+    // The misses to show, by key name: each key shaded by how many, with
+    // the number on it; an empty list shows none.
+    void setMisses(const QList<QPair<QString, int>>& countsByKey);
+    const QList<QPair<QString, int>>& misses() const { return m_misses; }
+
     // Where a key lies, by its name, in the picture's coordinates; an empty
     // rectangle for a key the picture does not show.
     QRect keyPlace(std::string_view name) const;
@@ -62,6 +69,7 @@ protected:
 private:
     void clearRefused();
     QRect refusedArea() const;
+    void paintMisses(QPainter& painter) const;
 
     KeyComposer m_composer;
     const QHash<QString, QRect>* m_places = nullptr;
@@ -69,6 +77,7 @@ private:
     bool m_capsLock = false;
     QString m_refused;
     QTimer m_refusedTimer;
+    QList<QPair<QString, int>> m_misses;
 };
 
 // The name of the key with this X key code (the evdev code + 8, on X11 and

@@ -502,7 +502,12 @@ TEST_F(PracticeWindowTest, typing_lettersComposedVowelsRefusedKeysAndTheEnd) {
     EXPECT_EQ(messages, QStringList{"Πληροφορία: Τέλος άσκησης"});
     EXPECT_TRUE(visible("image1", 10).empty());
     EXPECT_TRUE(markersShown().empty());
-    EXPECT_TRUE(picture()->accessibleDescription().startsWith("Δεν υπάρχει επόμενος χαρακτήρας."));
+    // The misses of the exercise on the keyboard, and in words.
+    EXPECT_EQ(static_cast<toolkit::KeyboardPicture*>(picture())->misses(),
+              (QList<QPair<QString, int>>{{"AC01", 4}}))
+        << "the four wrong keys came while ά was expected";
+    EXPECT_TRUE(picture()->accessibleDescription().startsWith(
+        "Λάθη: ά 4. Δεν υπάρχει επόμενος χαρακτήρας."));
     EXPECT_TRUE(picture()->accessibleDescription().contains("Page Down"))
         << "the keys that go on from here";
     EXPECT_FALSE(child<QTimer>("Timer1")->isActive());
@@ -510,6 +515,15 @@ TEST_F(PracticeWindowTest, typing_lettersComposedVowelsRefusedKeysAndTheEnd) {
 
     typeKey(QStringLiteral("x"));
     EXPECT_EQ(messages.size(), 2);
+
+    // The next exercise clears them; one without a miss shows none.
+    QTest::mouseClick(child<QWidget>("Command1"), Qt::LeftButton);
+    auto* keyboard = static_cast<toolkit::KeyboardPicture*>(picture());
+    EXPECT_TRUE(keyboard->misses().isEmpty());
+    EXPECT_FALSE(picture()->accessibleDescription().contains("Λάθη"));
+    typeKey(QStringLiteral("σ"));
+    EXPECT_TRUE(keyboard->misses().isEmpty());
+    EXPECT_TRUE(picture()->accessibleDescription().startsWith("Χωρίς λάθη. "));
 }
 
 TEST_F(PracticeWindowTest, clockTicksWriteTheTimeAndReturnTheFocus) {

@@ -14,6 +14,7 @@
 
 #include "LookChecks.h"
 #include "ShellTestSupport.h"
+#include "shell/ResultsWindow.h"
 #include "shell/frmAbout.h"
 #include "shell/frmSetup.h"
 #include "shell/frmmain.h"
@@ -23,12 +24,25 @@ using namespace daktylo::testing;
 
 namespace {
 
-enum class Shell { frmmain, frmSetup, frmAbout };
+enum class Shell { frmmain, frmSetup, frmAbout, frmResults };
 
 struct ShellCase {
     Shell window;
     Imposed imposed;
 };
+
+// Two exercises with misses, for the results window to show.
+const RunRecord& recordedRun() {
+    static const RunRecord record = [] {
+        RunRecord r;
+        r.noteFinished({1, 1, 1, 30, 90, 70, false});
+        r.noteFinished({1, 1, 2, 25, 96, 84, false});
+        r.noteExpected(1, u'σ');
+        r.noteMiss(1, u'σ');
+        return r;
+    }();
+    return record;
+}
 
 class ShellLook : public ShellTest, public ::testing::WithParamInterface<ShellCase> {
 protected:
@@ -40,13 +54,15 @@ protected:
                 return std::make_unique<frmSetup>();
             case Shell::frmAbout:
                 return std::make_unique<frmAbout>();
+            case Shell::frmResults:
+                return std::make_unique<ResultsWindow>(recordedRun(), tutor());
         }
         return nullptr;
     }
 };
 
 const char* windowName(Shell window) {
-    const char* names[] = {"frmmain", "frmSetup", "frmAbout"};
+    const char* names[] = {"frmmain", "frmSetup", "frmAbout", "frmResults"};
     return names[static_cast<int>(window)];
 }
 
@@ -99,6 +115,17 @@ TEST_P(ShellLook, keepsItsColoursFontsAndWholeTextsOnAForeignDesktop) {
                  {QStringLiteral("Label2"), title},
                  {QStringLiteral("Label3"), note},
                  {QStringLiteral("Label7"), note}};
+    } else if (c.window == Shell::frmResults) {
+        expectReadable(window.get(), shown);
+        EXPECT_EQ(shown.pixelColor(3, 3), QColor(6, 26, 106)) << "the navy of the tutor's windows";
+        for (const char* box : {"plot", "mostMissed", "exercises"}) {
+            const QWidget* control = window->findChild<QWidget*>(QString::fromLatin1(box));
+            ASSERT_NE(control, nullptr) << box;
+            EXPECT_EQ(pixel(shown, window.get(), control, {control->width() - 4, control->height() - 4}),
+                      QColor(Qt::white))
+                << box << ": a white box";
+        }
+        fonts = {{QStringLiteral("nothingYet"), {"MS Sans Serif", 9.75, true}}};
     } else {
         expectReadable(window.get(), shown);
         EXPECT_EQ(shown.pixelColor(3, 3), kDialog) << "the dialog colour";
@@ -120,5 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShellCase{Shell::frmSetup, Imposed::BeforeOpening},
                       ShellCase{Shell::frmSetup, Imposed::WhileOpen},
                       ShellCase{Shell::frmAbout, Imposed::BeforeOpening},
-                      ShellCase{Shell::frmAbout, Imposed::WhileOpen}),
+                      ShellCase{Shell::frmAbout, Imposed::WhileOpen},
+                      ShellCase{Shell::frmResults, Imposed::BeforeOpening},
+                      ShellCase{Shell::frmResults, Imposed::WhileOpen}),
     caseName);

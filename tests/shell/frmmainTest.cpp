@@ -14,6 +14,7 @@
 #include "ShellTestSupport.h"
 #include "shell/frmmain.h"
 #include "practice/PracticeWindow.h"
+#include "practice/RunRecord.h"
 #include "toolkit/Overlay.h"
 
 using namespace daktylo;
@@ -116,7 +117,8 @@ TEST_F(frmmainTest, menuBarHasTheNamedItemsWithoutAccelerators) {
     EXPECT_EQ(menus[0]->text(), "Αρχείο");
     EXPECT_EQ(menus[0]->menu()->objectName(), "nArxeio");
     EXPECT_EQ(texts(menus[0]->menu()->actions()),
-              QStringList({"nLesson:Μαθήματα", "nAskeiseis:Παράμετροι", "|mmm", "nExit:Έξοδος"}));
+              QStringList({"nLesson:Μαθήματα", "nAskeiseis:Παράμετροι", "nResults:Αποτελέσματα",
+                           "|mmm", "nExit:Έξοδος"}));
     EXPECT_EQ(menus[1]->text(), "Περί");
     EXPECT_EQ(menus[1]->menu()->objectName(), "aaa");
     EXPECT_EQ(texts(menus[1]->menu()->actions()), QStringList({"nAbout:Περί"}));
@@ -277,7 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Command{"menuPracticeOtherCode", "nLesson", nullptr, 7, "frmKeybX"},
                       Command{"menuSettings", "nAskeiseis", nullptr, 1, "frmSetup"},
                       Command{"toolbarSettings", nullptr, "nSetup", 2, "frmSetup"},
-                      Command{"menuAbout", "nAbout", nullptr, 1, "frmAbout"}),
+                      Command{"menuAbout", "nAbout", nullptr, 1, "frmAbout"},
+                      Command{"menuResults", "nResults", nullptr, 1, "frmResults"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(frmmainTest, choosingEnglishInTheSettingsSwitchesBothPracticeCommands) {
@@ -545,4 +548,55 @@ TEST_F(frmmainTest, aReadableLessonFileGivesNoMessageAtStart) {
     QTimer::singleShot(0, &window, [&] { window.close(); });
     window.showModally();
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(frmmainTest, theDrillOfTheMissesRunsAsACourseOfItsOwn_theLearnersCourseUntouched) {
+    TutorState& state = tutor();
+    const LessonTable course = state.lessonText;
+    state.target = 120;
+    RunRecord& record = runRecord();
+    record.clear();
+    for (int i = 0; i < 5; ++i) record.noteExpected(1, u'ξ');
+    for (int i = 0; i < 4; ++i) record.noteMiss(1, u'ξ');
+    record.notePractised(1, 3);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QString drillText, chapters, exercises, target;
+    bool mainHidden = false;
+    onNextModal([&](QWidget* results) {
+        EXPECT_EQ(results->objectName(), "frmResults");
+        // The drill closes the results and opens practice on it, the main
+        // window hidden all along.
+        onNextModal([&](QWidget* practice) {
+            EXPECT_EQ(practice->objectName(), "frmKeyb");
+            mainHidden = !window.isVisible();
+            practice->findChild<QPushButton*>("cmdStart")->click();
+            drillText = practice->findChild<QLineEdit*>("keimeno")->text();
+            chapters = practice->findChild<QLineEdit*>("Kef_to")->text();
+            exercises = practice->findChild<QLineEdit*>("Ask_to")->text();
+            target = practice->findChild<QLineEdit*>("TargetTxt")->text();
+            practice->findChild<QPushButton*>("cmdEnd")->click();
+        });
+        results->findChild<QPushButton*>("cmdDrill")->click();
+    });
+    menuItem("nResults")->trigger();
+
+    EXPECT_TRUE(mainHidden);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_GE(drillText.count(QChar(u'ξ')), 3) << drillText.toStdString();
+    EXPECT_EQ(chapters, "1");
+    EXPECT_NE(exercises, "0");
+    EXPECT_EQ(target, "120") << "the learner's settings hold in the drill";
+    EXPECT_EQ(state.lessonText, course) << "the course is untouched";
+
+    QString first;
+    onNextModal([&](QWidget* practice) {
+        practice->findChild<QPushButton*>("cmdStart")->click();
+        first = practice->findChild<QLineEdit*>("keimeno")->text();
+        practice->findChild<QPushButton*>("cmdEnd")->click();
+    });
+    menuItem("nLesson")->trigger();
+    EXPECT_EQ(first.toStdU16String(), course[1][1]) << "practice starts at 1.1 as always";
+    record.clear();
 }
