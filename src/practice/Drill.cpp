@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <random>
 #include <set>
 #include <string_view>
@@ -22,9 +23,47 @@ bool isSurroundingPunctuation(char16_t c) {
     return marks.find(c) != std::u16string_view::npos;
 }
 
+// The first chapters of a course drill keys before there are words to type
+// ("ξξ", "ηξη", "lkjh", "jek"). A token is taken for a real word when it has
+// a vowel (or is a number), and in Greek when it does not end in two
+// consonants, begins with no more than two if it has one syllable and, if it
+// has more, carries the accent that
+// monotonic Greek puts on every such word (or is written in capitals, which
+// drop it). Words the course uses in more than one exercise come first.
+constexpr std::u16string_view kGreekVowels = u"αεηιουωάέήίόύώϊϋΐΰΑΕΗΙΟΥΩΆΈΉΊΌΎΏΪΫ";
+constexpr std::u16string_view kGreekAccented = u"άέήίόύώΐΰΆΈΉΊΌΎΏ";
+constexpr std::u16string_view kLatinVowels = u"aeiouyAEIOUY";
+
+bool soundsLikeAWord(std::u16string_view token, bool greek) {
+    const std::u16string_view vowels = greek ? kGreekVowels : kLatinVowels;
+    int syllables = 0;
+    bool inVowels = false, accented = false, capitals = true, digit = false;
+    for (const char16_t c : token) {
+        const bool vowel = vowels.find(c) != std::u16string_view::npos;
+        if (vowel && !inVowels) ++syllables;
+        inVowels = vowel;
+        accented |= kGreekAccented.find(c) != std::u16string_view::npos;
+        digit |= c >= u'0' && c <= u'9';
+        if ((c >= u'a' && c <= u'z') || (c >= u'α' && c <= u'ω') || c == u'ς') capitals = false;
+    }
+    if (digit) return true;
+    if (syllables == 0) return false;
+    // No Greek word ends in two consonants ("ηξκλ").
+    if (greek && token.size() >= 2 && vowels.find(token.back()) == std::u16string_view::npos &&
+        vowels.find(token[token.size() - 2]) == std::u16string_view::npos) {
+        return false;
+    }
+    if (!greek) return true;
+    // A Greek word of one syllable begins with at most two consonants ("λκξη").
+    if (syllables == 1) return token.find_first_of(vowels) <= 2;
+    return accented || capitals;
+}
+
 struct Word {
     std::u16string text;
     std::array<int, kDrillKeys> keyCount{};
+    bool real = false;  // looks like a word of the language, not a key drill
+    int exercises = 0;  // in how many exercises of the course it stands
     int usedInDrill = 0;
     int usedInLine = 0;
 };
@@ -32,7 +71,14 @@ struct Word {
 class DrillMaker {
 public:
     DrillMaker(std::vector<char16_t> keys, std::vector<Word> words, std::uint32_t seed)
-        : m_keys(std::move(keys)), m_words(std::move(words)), m_random(seed) {}
+        : m_keys(std::move(keys)), m_words(std::move(words)), m_random(seed) {
+        // Key drills come in only for a key that no real word holds.
+        for (const Word& word : m_words) {
+            if (!word.real) continue;
+            m_anyReal = true;
+            for (std::size_t k = 0; k < m_keys.size(); ++k) m_realFor[k] |= word.keyCount[k] > 0;
+        }
+    }
 
     std::vector<std::u16string> make() {
         std::vector<std::u16string> drill;
@@ -77,8 +123,10 @@ private:
                 gain += count * weight(k);
             }
             const double perLength = forNeeds ? static_cast<double>(word.text.size() + 1) : 1.0;
-            const double score =
-                static_cast<double>(gain) / perLength / static_cast<double>(1 + word.usedInDrill);
+            // A word the course uses often is a word a learner meets.
+            const double common = word.exercises >= 2 ? 1.0 : 0.5;
+            const double score = common * static_cast<double>(gain) / perLength /
+                                 static_cast<double>(1 + word.usedInDrill);
             scores.push_back(score);
             best = std::max(best, score);
         }
@@ -114,7 +162,10 @@ private:
             while (m_need[k] > 0) {
                 candidates.clear();
                 for (std::size_t i = 0; i < m_words.size(); ++i) {
-                    if (m_words[i].keyCount[k] > 0 && fits(m_words[i])) candidates.push_back(i);
+                    const Word& word = m_words[i];
+                    if (word.keyCount[k] > 0 && fits(word) && (word.real || !m_realFor[k])) {
+                        candidates.push_back(i);
+                    }
                 }
                 if (candidates.empty()) break;
                 add(pick(candidates, true));
@@ -124,7 +175,7 @@ private:
         for (;;) {
             candidates.clear();
             for (std::size_t i = 0; i < m_words.size(); ++i) {
-                if (fits(m_words[i])) candidates.push_back(i);
+                if (fits(m_words[i]) && (m_words[i].real || !m_anyReal)) candidates.push_back(i);
             }
             if (candidates.empty()) break;
             add(pick(candidates, false));
@@ -146,6 +197,8 @@ private:
     std::vector<Word> m_words;
     std::mt19937 m_random;
     std::array<int, kDrillKeys> m_need{};
+    std::array<bool, kDrillKeys> m_realFor{};
+    bool m_anyReal = false;
     std::vector<std::size_t> m_line;
     std::size_t m_length = 0;
 };
@@ -154,17 +207,19 @@ private:
 // key, in the order the course first has them. A word keeps its capitals and
 // accents; marks around it go unless they are chosen keys themselves.
 std::vector<Word> courseWords(const LessonTable& lessons, int lastChapter,
-                              const std::vector<char16_t>& keys) {
+                              const std::vector<char16_t>& keys, bool greek) {
     const auto chosen = [&keys](char16_t c) {
         return std::find(keys.begin(), keys.end(), c) != keys.end();
     };
     std::vector<Word> words;
-    std::set<std::u16string_view> seen;
+    std::map<std::u16string_view, std::size_t> seen;  // a word's place in `words`
+    std::set<std::u16string_view> inThisExercise;
     for (int chapter = 1; chapter <= std::min(lastChapter, kLastChapter); ++chapter) {
         // The exercises a learner can reach: those before the chapter's first empty one.
         for (int exercise = 1; exercise <= kLastExercise; ++exercise) {
             const std::u16string_view text = lessons[chapter][exercise];
             if (text.empty()) break;
+            inThisExercise.clear();
             std::size_t start = 0;
             while (start < text.size()) {
                 while (start < text.size() && isBlank(text[start])) ++start;
@@ -179,8 +234,11 @@ std::vector<Word> courseWords(const LessonTable& lessons, int lastChapter,
                        !chosen(text[last - 1]))
                     --last;
                 const std::u16string_view token = text.substr(first, last - first);
-                if (token.empty() || token.size() > kDrillLineLength || seen.contains(token))
+                if (token.empty() || token.size() > kDrillLineLength) continue;
+                if (const auto known = seen.find(token); known != seen.end()) {
+                    if (inThisExercise.insert(token).second) ++words[known->second].exercises;
                     continue;
+                }
                 Word word;
                 bool holdsKey = false;
                 for (std::size_t k = 0; k < keys.size(); ++k) {
@@ -189,9 +247,12 @@ std::vector<Word> courseWords(const LessonTable& lessons, int lastChapter,
                     holdsKey |= word.keyCount[k] > 0;
                 }
                 if (!holdsKey) continue;
-                // The view points into `lessons`, which outlives the set.
-                seen.insert(token);
+                // The view points into `lessons`, which outlives the map.
+                seen.emplace(token, words.size());
+                inThisExercise.insert(token);
                 word.text = token;
+                word.real = soundsLikeAWord(token, greek);
+                word.exercises = 1;
                 words.push_back(std::move(word));
             }
         }
@@ -225,7 +286,8 @@ std::vector<std::u16string> buildDrill(const RunRecord& record, std::int16_t lan
                                        const LessonTable& lessons, std::uint32_t seed) {
     std::vector<char16_t> keys = drillKeys(record, language, kDrillKeys);
     if (keys.empty()) return {};
-    std::vector<Word> words = courseWords(lessons, record.highestChapter(language), keys);
+    std::vector<Word> words =
+        courseWords(lessons, record.highestChapter(language), keys, isGreek(language));
     if (words.empty()) return {};
     return DrillMaker(std::move(keys), std::move(words), seed).make();
 }

@@ -403,3 +403,29 @@ TEST(Drill, installedAsACourseOfOneChapter) {
     EXPECT_EQ(drillState->maxAsk, 1);
     EXPECT_EQ(drillState->maxKef, 1);
 }
+
+// The first chapters drill keys before there are words: the drill takes
+// real words where the course has them, and key drills only for want of any.
+TEST(Drill, realWordsBeforeTheKeyDrillsOfTheFirstChapters) {
+    auto course = std::make_unique<LessonTable>();
+    LessonTable& c = *course;
+    c[1][1] = u"ξξ ηξκλ ξηξη λκξη αξα";
+    c[2][1] = u"ξένος ξέρω ξύλο έξι ξανά ξα";
+    c[2][2] = u"ο ξένος ξέρει το ξύλο και ξανά έξι ταξί";
+    const std::set<std::u16string> drills = {u"ξξ", u"ηξκλ", u"ξηξη", u"λκξη", u"αξα"};
+
+    const RunRecord early = recordOf({{u'ξ', 4, 3}}, 1);
+    const std::vector<std::u16string> fromDrills = buildDrill(early, 1, c, 3);
+    ASSERT_FALSE(fromDrills.empty()) << "nothing else to take";
+    for (const auto& line : fromDrills) {
+        for (const auto& word : tokens(line)) EXPECT_TRUE(drills.contains(word)) << utf8(word);
+    }
+
+    const RunRecord later = recordOf({{u'ξ', 4, 3}}, 2);
+    const std::vector<std::u16string> fromWords = buildDrill(later, 1, c, 3);
+    ASSERT_FALSE(fromWords.empty());
+    for (const auto& line : fromWords) {
+        for (const auto& word : tokens(line)) EXPECT_FALSE(drills.contains(word)) << utf8(word);
+        EXPECT_GE(std::count(line.begin(), line.end(), u'ξ'), 3) << utf8(line);
+    }
+}
