@@ -7,7 +7,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -20,8 +19,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "QtPrinters.h"
+#include "TemporaryFolder.h"
 #include "toolkit/Toolkit.h"
 #include "tutor/genDecls.h"
 
@@ -46,23 +47,20 @@ protected:
     void TearDown() override {
         toolkit::setMessageHandler({});
         overrideProgramFolderForTesting({});
-        if (!m_emptyFolder.empty()) std::filesystem::remove_all(m_emptyFolder);
+        m_folder.reset();
     }
 
     // Points the loader at a folder without lesson files.
     std::filesystem::path useFolderWithoutLessons() {
-        m_emptyFolder = std::filesystem::temp_directory_path() /
-                        ("daktylo-shell-" + std::to_string(::getpid()) + "-" +
-                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_emptyFolder);
-        overrideProgramFolderForTesting(m_emptyFolder);
-        return m_emptyFolder;
+        m_folder.emplace("shell");
+        overrideProgramFolderForTesting(m_folder->path());
+        return m_folder->path();
     }
 
     std::vector<Message> messages;
 
 private:
-    std::filesystem::path m_emptyFolder;
+    std::optional<TemporaryFolder> m_folder;
 };
 
 // Runs `action` on the next modal window to open, from inside the event loop
