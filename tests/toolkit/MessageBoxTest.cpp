@@ -83,7 +83,14 @@ std::optional<Seen> showAndLook(QWidget* parent, const QString& text, const QStr
     return seen;
 }
 
-class MessageBoxTest : public ::testing::TestWithParam<const char*> {
+struct Text {
+    const char* name;
+    const char* text;
+};
+
+void PrintTo(const Text& t, std::ostream* os) { *os << t.name; }
+
+class MessageBoxTest : public ::testing::TestWithParam<Text> {
 protected:
     void SetUp() override {
         m_style = QApplication::style()->name();
@@ -100,7 +107,7 @@ private:
 }  // namespace
 
 TEST_P(MessageBoxTest, plainOkNoIconWideForItsTitleCentredOverItsWindow) {
-    const QString text = QString::fromUtf8(GetParam());
+    const QString text = QString::fromUtf8(GetParam().text);
     const QString title = QStringLiteral("Πληροφορία");
     QWidget window;
     window.setGeometry(220, 140, 640, 480);
@@ -132,11 +139,9 @@ TEST_P(MessageBoxTest, plainOkNoIconWideForItsTitleCentredOverItsWindow) {
 }
 
 // The end of an exercise, and a text wider than the title needs.
-constexpr const char* kShort = "Τέλος άσκησης";
-constexpr const char* kLong =
-    "Δεν βρέθηκε το αρχείο μαθημάτων «velkano.dat».\n\nΤο πρόγραμμα συνεχίζει χωρίς ασκήσεις.";
-
-INSTANTIATE_TEST_SUITE_P(Texts, MessageBoxTest, ::testing::Values(kShort, kLong),
-                         [](const auto& info) {
-                             return std::string(info.index == 0 ? "short" : "long");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MessageBoxTest,
+    ::testing::Values(Text{"short", "Τέλος άσκησης"},
+                      Text{"long", "Δεν βρέθηκε το αρχείο μαθημάτων «velkano.dat».\n\nΤο "
+                                   "πρόγραμμα συνεχίζει χωρίς ασκήσεις."}),
+    [](const auto& info) { return std::string(info.param.name); });
