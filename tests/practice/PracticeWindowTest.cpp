@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -27,6 +26,7 @@
 
 #include "FocusFrame.h"
 #include "QtPrinters.h"
+#include "Waiting.h"
 #include "practice/PracticeWindow.h"
 #include "toolkit/SvgPicture.h"
 #include "toolkit/Toolkit.h"
@@ -34,36 +34,11 @@
 
 using namespace daktylo;
 using daktylo::testing::drawsItsFocus;
+using daktylo::testing::onNextModal;
+using daktylo::testing::waitUntil;
 using daktylo::toolkit::Overlay;
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& done, int milliseconds = 3000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-// Runs `action` on the next modal window, from inside the event loop it runs.
-void onNextModal(std::function<void(QWidget*)> action) {
-    auto* timer = new QTimer;
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, action = std::move(action)] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if ((modal && modal->isVisible()) || clock.elapsed() > 5000) {
-            timer->stop();
-            timer->deleteLater();
-            if (modal) action(modal);
-            else ADD_FAILURE() << "no modal window opened";
-        }
-    });
-    timer->start(5);
-}
 
 // Opens a practice window on a small lesson table, plainly shown (not
 // modally) so that the test can drive it; message boxes are answered at once.

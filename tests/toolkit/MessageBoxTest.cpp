@@ -8,19 +8,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <optional>
 
 #include "LookChecks.h"
+#include "Waiting.h"
 #include "toolkit/Toolkit.h"
 
 using namespace daktylo;
@@ -54,15 +53,12 @@ struct Seen {
 // then presses its one button.
 std::optional<Seen> showAndLook(QWidget* parent, const QString& text, const QString& title) {
     std::optional<Seen> seen;
-    QTimer poll;
-    const QDeadlineTimer deadline(5000);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    onNextModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
         if (!box) {
-            if (deadline.hasExpired()) poll.stop();
+            modal->close();
             return;
         }
-        poll.stop();
         Seen s;
         s.title = box->windowTitle();
         s.text = box->text();
@@ -78,7 +74,6 @@ std::optional<Seen> showAndLook(QWidget* parent, const QString& text, const QStr
         seen = s;
         box->buttons().constFirst()->click();
     });
-    poll.start(5);
     toolkit::showMessage(parent, text, title);
     return seen;
 }
