@@ -5,7 +5,8 @@ cd "$(dirname "$0")/.."
 
 "scripts/setup-debian.sh"
 cmake -S . -B build > /dev/null
-cmake --build build -j "$(nproc)"
+# The tutor and its lesson files only: the tests are built by scripts/test.sh.
+cmake --build build -j "$(nproc)" --target daktylo daktylo_lessons
 
 # The tutor opens on its main window; without a display it says so in one line.
 exec build/bin/daktylo

@@ -16,5 +16,8 @@ fi
 cmake -S . -B "$build" "${flags[@]}" > /dev/null
 cmake --build "$build" -j "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# Leaks wholly inside system libraries, named in the file; the e2e tests'
+# programs inherit it.
+export LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

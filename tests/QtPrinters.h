@@ -2,6 +2,7 @@
 // Readable failure messages for Qt values in GoogleTest.
 #pragma once
 
+#include <QKeySequence>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -17,3 +18,9 @@ inline void PrintTo(const QStringList& list, std::ostream* os) {
 inline void PrintTo(const QRect& r, std::ostream* os) {
     *os << '(' << r.x() << ", " << r.y() << ") " << r.width() << "x" << r.height();
 }
+
+// A key by its name ("Return"), not its code; beside Qt::Key, where the
+// printer looks for it.
+namespace Qt {
+inline void PrintTo(Key key, std::ostream* os) { *os << QKeySequence(key).toString().toStdString(); }
+}  // namespace Qt

@@ -4,10 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "TemporaryFolder.h"
 #include "toolkit/Fonts.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without a session's runtime folder Qt makes one under $TMPDIR and
+    // leaves it there: the tests give it one of their own, removed at the end.
+    std::optional<daktylo::testing::TemporaryFolder> runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtime.emplace("runtime");
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime->path().string()));
+    }
     QLocale::setDefault(QLocale(QLocale::Greek, QLocale::Greece));
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

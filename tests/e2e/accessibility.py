@@ -29,12 +29,16 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 from pathlib import Path
+
+from e2e_support import Failure, start_xvfb, stop, wait_until
 
 GREEK = re.compile("[\u0370-\u03ff\u1f00-\u1fff]")
 BUS_CHATTER = re.compile(r"dbus-daemon\[\d+\]: |SpiRegistry daemon is running")
 APPEAR_SECONDS = 20
+# How long an object may take to show up after a press (a window opening,
+# the hints of a started exercise).
+SHOW_SECONDS = 10
 MAX_DEPTH = 40
 
 
@@ -52,26 +56,14 @@ def parse_args():
 
 # --- outside: an X server and a session bus of our own ----------------------
 
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
-         "-screen", "0", "1024x768x24"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        number = pipe.readline().strip()
-    if not number:
-        xvfb.kill()
-        sys.exit("FAIL: Xvfb did not start")
-    return xvfb, ":" + number
-
-
 def outer(args):
     for tool in ("Xvfb", "dbus-run-session"):
         if not shutil.which(tool):
             sys.exit(f"FAIL: {tool} is missing (Debian packages xvfb, dbus)")
-    xvfb, display = start_xvfb()
+    try:
+        xvfb, display = start_xvfb()
+    except Failure as failure:
+        sys.exit(f"FAIL: {failure}")
     try:
         with tempfile.TemporaryDirectory() as runtime:
             os.chmod(runtime, 0o700)
@@ -93,8 +85,7 @@ def outer(args):
                     print(line, file=sys.stderr)
             return result.returncode
     finally:
-        xvfb.terminate()
-        xvfb.wait(10)
+        stop(xvfb, 10)
 
 
 # --- inside: the tutor on the accessibility bus -----------------------------
@@ -165,23 +156,44 @@ def greek_windows(app):
     return [child for child in children(app) if GREEK.search(safe(lambda: child.name))]
 
 
-def press(pyatspi, app, name):
-    """Carries out the first action of the first object on screen called name."""
+def action_called(pyatspi, app, name):
+    """The action of the first object on screen called name, if there is one."""
     for _, accessible in walk(app):
         if safe(lambda: accessible.name) != name or not read(pyatspi, accessible)["showing"]:
             continue
         action = safe(accessible.queryAction, None)
         if action is not None and safe(lambda: action.nActions, 0) > 0:
-            try:
-                action.doAction(0)
-            except Exception as error:  # noqa: BLE001 - GLib.GError, raised by pyatspi
-                # A button that opens a modal window answers only when that
-                # window closes: no reply in time means the window is up.
-                if "Did not receive a reply" not in str(error):
-                    raise
-            time.sleep(1.0)
-            return True
-    return False
+            return action
+    return None
+
+
+def press(pyatspi, app, name):
+    """Carries out the first action of the first object on screen called
+    name, once there is one (a window that an earlier press opens may still
+    be on its way)."""
+    try:
+        action = wait_until(lambda: action_called(pyatspi, app, name), SHOW_SECONDS,
+                            f"nothing on screen called {name!r} has an action")
+    except Failure:
+        return False
+    try:
+        action.doAction(0)
+    except Exception as error:  # noqa: BLE001 - GLib.GError, raised by pyatspi
+        # A button that opens a modal window answers only when that
+        # window closes: no reply in time means the window is up.
+        if "Did not receive a reply" not in str(error):
+            raise
+    return True
+
+
+def said_on_screen(pyatspi, app):
+    """Every name, description and text of the objects on screen."""
+    said = []
+    for _, accessible in walk(app):
+        seen = read(pyatspi, accessible)
+        if seen["showing"]:
+            said += [seen["name"], seen["description"], seen["text"]]
+    return said
 
 
 def inner(args):
@@ -198,14 +210,19 @@ def inner(args):
         # Short enough that a press opening a modal window does not stall the run.
         Atspi.set_timeout(3000, 15000)
 
-        app, windows = None, []
-        deadline = time.monotonic() + APPEAR_SECONDS
-        while time.monotonic() < deadline and app_process.poll() is None:
-            app = find_application(pyatspi, app_process.pid)
-            windows = greek_windows(app) if app is not None else []
-            if windows:
-                break
-            time.sleep(0.3)
+        found = [None, []]
+
+        def appeared():
+            if app_process.poll() is not None:
+                return True
+            found[0] = find_application(pyatspi, app_process.pid)
+            found[1] = greek_windows(found[0]) if found[0] is not None else []
+            return found[1]
+        try:
+            wait_until(appeared, APPEAR_SECONDS, "", interval=0.3)
+        except Failure:
+            pass  # told below, by what was found
+        app, windows = found
 
         if app is None:
             if app_process.poll() is not None:
@@ -232,13 +249,18 @@ def inner(args):
                 print(f"FAIL: nothing on screen called {name!r} has an action")
                 failures += 1
 
+        def all_said():
+            on_screen = said_on_screen(pyatspi, app)
+            return all(any(wanted in said for said in on_screen) for wanted in args.expect)
+        # What the presses lead to may take a moment to show.
+        try:
+            wait_until(all_said, SHOW_SECONDS, "", interval=0.3)
+        except Failure:
+            pass  # each missing text is told below
         print("Accessible tree:")
-        on_screen = []
         for depth, accessible in walk(app):
-            seen = read(pyatspi, accessible)
-            print("    " + "  " * depth + describe(seen))
-            if seen["showing"]:
-                on_screen += [seen["name"], seen["description"], seen["text"]]
+            print("    " + "  " * depth + describe(read(pyatspi, accessible)))
+        on_screen = said_on_screen(pyatspi, app)
 
         for wanted in args.expect:
             if any(wanted in said for said in on_screen):

@@ -28,7 +28,6 @@ not installed.
 """
 
 import argparse
-import ctypes
 import os
 import re
 import shutil
@@ -40,9 +39,9 @@ import threading
 import time
 import unicodedata
 
-from tutor_e2e import (MAIN_TITLE, MESSAGE_TITLE, PRACTICE_BUTTONS, PRACTICE_TITLE, SKIP,
-                       TOOLBAR_X, TOOLBAR_Y, Desktop, Failure, Tutor, exercises, keys_for,
-                       typable)
+from e2e_support import SKIP, Bells, Failure, stop, wait_until
+from tutor_e2e import (MAIN_TITLE, MESSAGE_TITLE, PRACTICE_BUTTONS, PRACTICE_TITLE, TOOLBAR_X,
+                       TOOLBAR_Y, Desktop, Tutor, exercises, keys_for, typable)
 
 STALL_SECONDS = 0.25
 STALL_KEY_SECONDS = 0.08
@@ -58,52 +57,6 @@ IM_PLUGINS = {
 
 def accented(ch):
     return unicodedata.normalize("NFD", ch) != ch
-
-
-class Bells:
-    """Counts the X bells rung on a display (XKB bell notifications)."""
-
-    XKB_USE_CORE_KBD = 0x100
-    XKB_BELL_NOTIFY = 8
-
-    def __init__(self, display):
-        self.x11 = x11 = ctypes.CDLL("libX11.so.6")
-        x11.XOpenDisplay.restype = ctypes.c_void_p
-        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x11.XkbQueryExtension.argtypes = [ctypes.c_void_p] + [ctypes.POINTER(ctypes.c_int)] * 5
-        x11.XkbSelectEvents.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_ulong,
-                                        ctypes.c_ulong]
-        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        x11.XPending.argtypes = [ctypes.c_void_p]
-        x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
-        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.display = x11.XOpenDisplay(display.encode())
-        if not self.display:
-            raise Failure(f"cannot open {display} to listen for bells")
-        values = [ctypes.c_int() for _ in range(5)]
-        if not x11.XkbQueryExtension(self.display, *[ctypes.byref(v) for v in values]):
-            raise Failure("the X server has no XKB extension")
-        self.event_base = values[1].value
-        mask = 1 << self.XKB_BELL_NOTIFY
-        x11.XkbSelectEvents(self.display, self.XKB_USE_CORE_KBD, mask, mask)
-        x11.XSync(self.display, 0)
-        self.rung = 0
-
-    def count(self):
-        """Bells rung since the start."""
-        self.x11.XSync(self.display, 0)
-        event = (ctypes.c_long * 24)()
-        while self.x11.XPending(self.display):
-            self.x11.XNextEvent(self.display, event)
-            raw = bytes(event)
-            # XkbAnyEvent: int type at 0, int xkb_type at 40 on LP64.
-            if (int.from_bytes(raw[0:4], "little") == self.event_base
-                    and int.from_bytes(raw[40:44], "little") == self.XKB_BELL_NOTIFY):
-                self.rung += 1
-        return self.rung
-
-    def close(self):
-        self.x11.XCloseDisplay(self.display)
 
 
 class Session(Desktop):
@@ -150,11 +103,10 @@ class Session(Desktop):
                              "--use-pixman", f"--socket={socket}", "--idle-time=0",
                              f"--width={WESTON_SIZE[0]}", f"--height={WESTON_SIZE[1]}")
         path = os.path.join(self.env["XDG_RUNTIME_DIR"], socket)
-        deadline = time.monotonic() + 15
-        while not os.path.exists(path):
-            if process.poll() is not None or time.monotonic() > deadline:
-                raise Failure("weston did not start: " + self.logs())
-            time.sleep(0.1)
+        wait_until(lambda: os.path.exists(path) or process.poll() is not None, 15,
+                   lambda: "weston did not start: " + self.logs())
+        if process.poll() is not None:
+            raise Failure("weston ended: " + self.logs())
         return socket
 
     def start_bus(self):
@@ -171,20 +123,17 @@ class Session(Desktop):
         self.spawn("ibus-daemon", "--panel=disable", "--emoji-extension=disable",
                    "--config=disable", "--cache=none")
         bus_folder = os.path.join(self.env["XDG_CONFIG_HOME"], "ibus", "bus")
-        deadline = time.monotonic() + 15
-        while not (os.path.isdir(bus_folder) and os.listdir(bus_folder)):
-            if time.monotonic() > deadline:
-                raise Failure("ibus-daemon did not start: " + self.logs())
-            time.sleep(0.1)
+        wait_until(lambda: os.path.isdir(bus_folder) and os.listdir(bus_folder), 15,
+                   lambda: "ibus-daemon did not start: " + self.logs())
         # The engine that types with the system's layout, dead keys included.
-        while True:
-            result = subprocess.run(["ibus", "engine", "xkb:gr::ell"], env=self.env,
-                                    capture_output=True, text=True, timeout=20)
-            if result.returncode == 0:
-                break
-            if time.monotonic() > deadline:
-                raise Failure("ibus has no Greek engine: " + result.stderr + self.logs())
-            time.sleep(0.2)
+        last = [None]
+
+        def engine_set():
+            last[0] = subprocess.run(["ibus", "engine", "xkb:gr::ell"], env=self.env,
+                                     capture_output=True, text=True, timeout=20)
+            return last[0].returncode == 0
+        wait_until(engine_set, 15,
+                   lambda: "ibus has no Greek engine: " + last[0].stderr + self.logs())
         print("ibus-daemon runs with engine " + subprocess.run(
             ["ibus", "engine"], env=self.env, capture_output=True, text=True).stdout.strip())
 
@@ -197,17 +146,16 @@ class Session(Desktop):
                           "[GroupOrder]\n0=Default\n")
         process = self.spawn("fcitx5", "--disable=wayland,waylandim,kimpanel,notificationitem,"
                              "notifications,classicui")
-        deadline = time.monotonic() + 15
-        while True:
+
+        def on_the_bus():
+            if process.poll() is not None:
+                raise Failure("fcitx5 ended: " + self.logs())
             owner = subprocess.run(["dbus-send", "--session", "--print-reply",
                                     "--dest=org.freedesktop.DBus", "/",
                                     "org.freedesktop.DBus.NameHasOwner", "string:org.fcitx.Fcitx5"],
                                    env=self.env, capture_output=True, text=True)
-            if "boolean true" in owner.stdout:
-                break
-            if process.poll() is not None or time.monotonic() > deadline:
-                raise Failure("fcitx5 did not start: " + self.logs())
-            time.sleep(0.1)
+            return "boolean true" in owner.stdout
+        wait_until(on_the_bus, 15, lambda: "fcitx5 did not start: " + self.logs())
         print("fcitx5 runs on the session bus")
 
     def logs(self):
@@ -222,13 +170,7 @@ class Session(Desktop):
         if self.bells:
             self.bells.close()
         for process, _ in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            stop(process)
         super().close()
         shutil.rmtree(self.home, ignore_errors=True)
 
@@ -247,7 +189,6 @@ class Practice:
 
     def click(self, button):
         self.tutor.click(self.window, PRACTICE_BUTTONS[button][0])
-        time.sleep(0.02)
 
     def start(self, chapter, exercise):
         """"Έναρξη", then ">>" up to the chapter and ">" or "<" to the exercise."""
@@ -284,7 +225,10 @@ class Practice:
 
 def stall_keys(tutor, text):
     """Types text at 80 ms a key, the tutor stopped for 0.25 s from the key
-    before each accented vowel: the keys of " έ" wait in the X queue."""
+    before each accented vowel: the keys of " έ" wait in the X queue.
+
+    The one place where the tests sleep: the typist's pace and the stall are
+    what this tests, so they are kept in real time."""
     pid = tutor.process.pid
     stalls = {i - 1 for i, ch in enumerate(text) if i > 0 and accented(ch)}
     timer = None
@@ -416,14 +360,12 @@ class WaylandTutor(Tutor):
         super().__init__(session, daktylo, dict(env, WAYLAND_DEBUG="client"))
 
     def wait_logged(self, pattern, count=1, timeout=15.0):
-        deadline = time.monotonic() + timeout
-        while len(re.findall(pattern, self.printed())) < count:
+        def logged():
             if self.process.poll() is not None:
                 raise Failure(f"the tutor ended with status {self.process.returncode}:\n"
                               + self.printed()[-2000:])
-            if time.monotonic() > deadline:
-                raise Failure(f"the tutor never logged {pattern!r}")
-            time.sleep(0.05)
+            return len(re.findall(pattern, self.printed())) >= count
+        wait_until(logged, timeout, f"the tutor never logged {pattern!r}")
 
     def wait_title(self, title):
         self.wait_logged(re.escape(f'set_title("{title}")'))
@@ -437,7 +379,6 @@ class WaylandTutor(Tutor):
         x = (WESTON_SIZE[0] - PRACTICE_SIZE[0]) // 2 + PRACTICE_BUTTONS[button][0][0]
         y = (WESTON_SIZE[1] - PRACTICE_SIZE[1]) // 2 + PRACTICE_BUTTONS[button][0][1]
         self.desktop.xdotool("mousemove", str(x), str(y), "click", "1")
-        time.sleep(0.05)
 
 
 def wayland(args):

@@ -32,17 +32,15 @@ does (xdotool windowfocus) whenever a window opens or comes back.
 
 import argparse
 import os
-import select
 import shutil
 import socket
 import struct
 import subprocess
 import sys
 import tempfile
-import time
 import unicodedata
 
-SKIP = 77  # CTest's SKIP_RETURN_CODE for this test
+from e2e_support import SKIP, Bells, Failure, start_xvfb, stop, wait_until
 
 MAIN_TITLE = "Πληκτρολόγηση"
 PRACTICE_TITLE = " Πληκτρολόγηση -    Μ Α Θ Η Μ Α Τ Α "
@@ -80,10 +78,6 @@ GREEK_NAMES = {
     "ξ": "xi", "ο": "omicron", "π": "pi", "ρ": "rho", "σ": "sigma", "τ": "tau",
     "υ": "upsilon", "φ": "phi", "χ": "chi", "ψ": "psi", "ω": "omega",
 }
-
-
-class Failure(Exception):
-    pass
 
 
 def keys_for(text):
@@ -139,30 +133,10 @@ class Desktop:
     tools that drive it."""
 
     def __init__(self, screen="1024x768x24", window_manager=False):
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
-             "-screen", "0", screen],
-            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        os.close(write_end)
-        # The server writes the number and then a line feed; closing our end
-        # before the line feed has arrived would kill it.
-        received = b""
-        deadline = time.monotonic() + 15
-        while not received.endswith(b"\n") and time.monotonic() < deadline:
-            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-            chunk = os.read(read_end, 32) if ready else b""
-            if not chunk:
-                break
-            received += chunk
-        os.close(read_end)
-        number = received.decode().strip() if received.endswith(b"\n") else ""
-        if not number:
-            self.xvfb.kill()
-            raise Failure("Xvfb did not start: " + self.xvfb.stderr.read().decode(errors="replace"))
+        self.xvfb, display = start_xvfb(screen)
         self.env = {k: v for k, v in os.environ.items()
                     if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-        self.env["DISPLAY"] = ":" + number
+        self.env["DISPLAY"] = display
         self.env.setdefault("LANG", "C.UTF-8")
         self.env["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="daktylo-e2e-")
         self.window_manager = None
@@ -174,22 +148,18 @@ class Desktop:
             self.window_manager = subprocess.Popen(
                 ["openbox", "--sm-disable"], env=self.env,
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            deadline = time.monotonic() + 15
-            while "window id" not in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"):
-                if time.monotonic() > deadline:
-                    self.close()
-                    raise Failure("openbox did not start")
-                time.sleep(0.1)
+            try:
+                wait_until(lambda: "window id" in self.run("xprop", "-root",
+                                                           "_NET_SUPPORTING_WM_CHECK"),
+                           15, "openbox did not start")
+            except Failure:
+                self.close()
+                raise
 
     def close(self):
         if self.window_manager:
-            self.window_manager.terminate()
-            self.window_manager.wait(5)
-        self.xvfb.terminate()
-        try:
-            self.xvfb.wait(5)
-        except subprocess.TimeoutExpired:
-            self.xvfb.kill()
+            stop(self.window_manager)
+        stop(self.xvfb)
         shutil.rmtree(self.env["XDG_RUNTIME_DIR"], ignore_errors=True)
 
     def run(self, *args):
@@ -280,21 +250,14 @@ class Tutor:
 
     def wait_for(self, title, timeout=10.0):
         """The one visible window with this exact title."""
-        deadline = time.monotonic() + timeout
-        while True:
-            matches = [(wid, w) for wid, w in self.windows().items() if w[0] == title]
-            if matches:
-                return matches[0]
-            if time.monotonic() > deadline:
-                raise Failure(f"no window {title!r}; visible: {self.describe()}")
-            time.sleep(0.05)
+        matches = wait_until(
+            lambda: [(wid, w) for wid, w in self.windows().items() if w[0] == title], timeout,
+            lambda: f"no window {title!r}; visible: {self.describe()}")
+        return matches[0]
 
     def wait_gone(self, wid, timeout=10.0):
-        deadline = time.monotonic() + timeout
-        while wid in self.windows():
-            if time.monotonic() > deadline:
-                raise Failure(f"window {wid} still open; visible: {self.describe()}")
-            time.sleep(0.05)
+        wait_until(lambda: wid not in self.windows(), timeout,
+                   lambda: f"window {wid} still open; visible: {self.describe()}")
 
     def describe(self):
         try:
@@ -347,7 +310,6 @@ def practise(tutor, practice, greek, moves, text, look_at_message=None):
     for button, count in moves:
         for _ in range(count):
             tutor.click(practice, PRACTICE_BUTTONS[button][column])
-            time.sleep(0.02)
     # The wrong key comes after the whole first character (an accented one
     # takes two keys) and differs from the second.
     typed = keys_for(text[0]) + keys_for(wrong_character(text[1], greek)) + keys_for(text[1:])
@@ -370,18 +332,30 @@ def edge(rgb, rect):
     return ring
 
 
-def type_exercise(tutor, practice, text, what):
-    """Types `text`: nothing may be said before its last character, then "Τέλος άσκησης"."""
+def type_exercise(tutor, practice, bells, text, what):
+    """Types `text`: nothing may be said before its last character, then "Τέλος άσκησης".
+
+    Before the last character a wrong key: its bell says that the tutor has
+    handled every key before it, and by then no message may have come. No
+    other key may ring: every other key was the one the exercise expected."""
     keys = keys_for(text)
     last = keys_for(text[-1])
-    tutor.type_keys(keys[:len(keys) - len(last)])
-    time.sleep(0.4)
-    early = [w[0] for w in tutor.windows().values() if w[0] == MESSAGE_TITLE]
-    if early:
+    rung = bells.count()
+    tutor.type_keys(keys[:len(keys) - len(last)] + keys_for(wrong_character(text[-1], True)))
+
+    def message_or_bell():
+        if any(w[0] == MESSAGE_TITLE for w in tutor.windows().values()):
+            return "message"
+        return bells.count() > rung and "bell"
+    if wait_until(message_or_bell, 10, f"{what}: no bell for the wrong key") == "message":
         raise Failure(f"{what}: a message came before the last character; the exercise on "
                       f"screen is not {text!r}")
     tutor.type_keys(last)
     tutor.answer_message()
+    refused = bells.count() - rung
+    if refused != 1:
+        raise Failure(f"{what}: {refused} keys refused where 1 was due; the exercise on screen "
+                      f"is not {text!r}")
     tutor.focus(practice)
 
 
@@ -396,38 +370,40 @@ def keyboard_only(args):
 
     desktop = Desktop()
     tutor = None
+    bells = None
     try:
         desktop.layout("gr")
+        bells = Bells(desktop.env["DISPLAY"])
         tutor = Tutor(desktop, args.daktylo)
         main = tutor.wait_for(MAIN_TITLE)
         tutor.focus(main)
         # Alt reaches the menu bar; Down opens "Αρχείο" on "Μαθήματα".
         tutor.type_keys(["alt"])
         tutor.type_keys(["Down"])
-        deadline = time.monotonic() + 10
-        while not [w for wid, w in tutor.windows().items() if wid != main[0]]:
-            if time.monotonic() > deadline:
-                raise Failure("Alt and Down did not open the menu")
-            time.sleep(0.05)
+        wait_until(lambda: [w for wid, w in tutor.windows().items() if wid != main[0]], 10,
+                   "Alt and Down did not open the menu")
         tutor.type_keys(["Return"])
         practice = tutor.wait_for(PRACTICE_TITLE)
         tutor.focus(practice)
-        time.sleep(0.3)  # the first paint
-        _, _, opened = desktop.capture(practice[0])
-        start_edge = edge(opened, GREEK_BUTTON_RECTS["cmdStart"])
-        if start_edge == edge(opened, GREEK_BUTTON_RECTS["Command1"]):
-            raise Failure("no focus frame on Έναρξη when the window opens")
+
+        def focus_frame_drawn():
+            # Until the first paint both buttons are alike (nothing drawn yet).
+            _, _, opened = desktop.capture(practice[0])
+            start_edge = edge(opened, GREEK_BUTTON_RECTS["cmdStart"])
+            return start_edge != edge(opened, GREEK_BUTTON_RECTS["Command1"]) and start_edge
+        start_edge = wait_until(focus_frame_drawn, 10,
+                                "no focus frame on Έναρξη when the window opens")
 
         tutor.type_keys(["Return"])  # on "Έναρξη"
         print(f"Enter: 1.1 {texts[1, 1]}")
-        type_exercise(tutor, practice, texts[1, 1], "Enter on Έναρξη")
+        type_exercise(tutor, practice, bells, texts[1, 1], "Enter on Έναρξη")
         _, _, later = desktop.capture(practice[0])
         if edge(later, GREEK_BUTTON_RECTS["cmdStart"]) == start_edge:
             raise Failure("Έναρξη looks the same with and without the focus")
 
         tutor.type_keys(["Next"])
         print(f"Page Down: 1.2 {texts[1, 2]}")
-        type_exercise(tutor, practice, texts[1, 2], "Page Down")
+        type_exercise(tutor, practice, bells, texts[1, 2], "Page Down")
 
         tutor.type_keys(["ctrl+Next"])
         print(f"Ctrl+Page Down: 2.1 {texts[2, 1]}")
@@ -447,12 +423,14 @@ def keyboard_only(args):
 
         tutor.type_keys(["F5"])
         print("F5: 2.1 afresh")
-        type_exercise(tutor, practice, texts[2, 1], "F5")
+        type_exercise(tutor, practice, bells, texts[2, 1], "F5")
         if practice[0] not in tutor.windows():
             raise Failure("the practice window closed")
     finally:
         if tutor:
             tutor.kill()
+        if bells:
+            bells.close()
         desktop.close()
 
 
@@ -482,15 +460,10 @@ def session(args):
 
         # "Αρχείο", then its first item "Μαθήματα" in the menu that drops down.
         tutor.click(main, (25, menu_height // 2))
-        deadline = time.monotonic() + 10
-        while True:
-            popups = [(wid, w) for wid, w in tutor.windows().items()
-                      if wid != main[0] and abs(w[2] - (main[1][2] + menu_height)) <= 6]
-            if popups:
-                break
-            if time.monotonic() > deadline:
-                raise Failure("the menu did not open")
-            time.sleep(0.05)
+        popups = wait_until(
+            lambda: [(wid, w) for wid, w in tutor.windows().items()
+                     if wid != main[0] and abs(w[2] - (main[1][2] + menu_height)) <= 6],
+            10, "the menu did not open")
         tutor.click(popups[0], (40, 10))
         practice = tutor.wait_for(PRACTICE_TITLE)
         if main[0] in tutor.windows():
@@ -542,18 +515,21 @@ def session(args):
 
 def settled(desktop, wid, unlike=None, timeout=10.0):
     """The client rectangle of a window once the window manager has framed it
-    and it stays put (and, given `unlike`, differs from that rectangle)."""
-    deadline = time.monotonic() + timeout
-    last = None
-    while True:
-        if desktop.frame_extents(wid):
-            rect = desktop.rectangle(wid)
-            if rect == last and rect != unlike:
-                return rect
-            last = rect
-        if time.monotonic() > deadline:
-            raise Failure(f"window {wid} did not settle; last at {last}")
-        time.sleep(0.15)
+    and it stays put (the same in two looks in a row; and, given `unlike`,
+    differs from that rectangle)."""
+    last = [None]
+
+    def stays():
+        if not desktop.frame_extents(wid):
+            return None
+        rect = desktop.rectangle(wid)
+        same = rect == last[0]
+        last[0] = rect
+        return same and rect != unlike and rect
+    # Looks 0.15 s apart: the window manager and the tutor may each still
+    # move the window a moment after it is framed.
+    return wait_until(stays, timeout, lambda: f"window {wid} did not settle; last at {last[0]}",
+                      interval=0.15)
 
 
 def placement_at(desktop, daktylo, scale, first):

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -28,6 +27,7 @@
 
 #include "FocusFrame.h"
 #include "QtPrinters.h"
+#include "Waiting.h"
 #include "practice/PracticeWindow.h"
 #include "toolkit/KeyboardPicture.h"
 #include "toolkit/SvgPicture.h"
@@ -39,36 +39,11 @@
 
 using namespace daktylo;
 using daktylo::testing::drawsItsFocus;
+using daktylo::testing::onNextModal;
+using daktylo::testing::waitUntil;
 using daktylo::toolkit::Overlay;
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& done, int milliseconds = 3000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-// Runs `action` on the next modal window, from inside the event loop it runs.
-void onNextModal(std::function<void(QWidget*)> action) {
-    auto* timer = new QTimer;
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, action = std::move(action)] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if ((modal && modal->isVisible()) || clock.elapsed() > 5000) {
-            timer->stop();
-            timer->deleteLater();
-            if (modal) action(modal);
-            else ADD_FAILURE() << "no modal window opened";
-        }
-    });
-    timer->start(5);
-}
 
 // Opens a practice window on a small lesson table, plainly shown (not
 // modally) so that the test can drive it; message boxes are answered at once.
@@ -147,68 +122,92 @@ protected:
     QStringList messages;
 };
 
-struct ControlRow {
-    const char* name;
-    QRect greek;
-    QRect english;
-    const char* text;
-    const char* toolTip;
-};
+// The controls by the names the design gives them: those of the client
+// area, and those inside the frame "Μετρήσεις".
+const char* const kWindowControls[] = {
+    "keimeno", "typing",   "Image3",   "Frame1",   "Label1",   "Kef_from", "Label2",   "Kef_to",
+    "Label3",  "Ask_from", "Label4",   "Ask_to",   "flag_gr",  "flag_en",  "cmdStart", "cmdEnd",
+    "Command1", "Command2", "Command3", "Command4", "Picture1", "minima",  "HideTxt"};
+const char* const kFrameControls[] = {"Label5", "TimeTxt",   "Label6", "PrecisionTxt",
+                                      "Label7", "ButtonTxt", "Label8", "TargetTxt"};
+
+// Where a control shows anything, in its parent's coordinates: a label
+// (transparent) where its text is drawn, any other control its whole box.
+QRect shownRect(QWidget* w) {
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+        return label->fontMetrics()
+            .boundingRect(label->contentsRect(), flags, label->text())
+            .translated(label->pos());
+    }
+    return w->geometry();
+}
+
+// No two of the named rectangles share a pixel, but the pair `allowed`.
+void expectApart(const std::vector<std::pair<QString, QRect>>& shown,
+                 const QStringList& allowed = {}) {
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            if (allowed.contains(shown[i].first) && allowed.contains(shown[j].first)) continue;
+            EXPECT_FALSE(shown[i].second.intersects(shown[j].second))
+                << shown[i].first.toStdString() << " " << ::testing::PrintToString(shown[i].second)
+                << " and " << shown[j].first.toStdString() << " "
+                << ::testing::PrintToString(shown[j].second);
+        }
+    }
+}
+
+bool rowsMeet(const QRect& a, const QRect& b) { return a.top() <= b.bottom() && b.top() <= a.bottom(); }
+bool columnsMeet(const QRect& a, const QRect& b) {
+    return a.left() <= b.right() && b.left() <= a.right();
+}
+
+QSize artworkSize(const QString& resource) { return QSvgRenderer(resource).defaultSize(); }
 
 }  // namespace
 
-TEST_F(PracticeWindowTest, controlsOfBothLayouts_placeTextTooltipAfterLoading) {
-    const ControlRow rows[] = {
-        {"keimeno", {17, 8, 617, 25}, {14, 9, 617, 25}, "", ""},
-        {"typing", {16, 41, 618, 25}, {13, 42, 618, 25}, "", ""},
-        {"Image3", {16, 144, 320, 171}, {13, 145, 320, 171}, nullptr, ""},
-        {"Frame1", {359, 75, 270, 195}, {356, 76, 270, 195}, nullptr, ""},
-        {"Label1", {360, 294, 62, 21}, {357, 295, 62, 21}, "Κεφάλαιο", ""},
-        {"Kef_from", {429, 290, 32, 28}, {426, 291, 32, 28}, "0", ""},
-        {"Label2", {471, 294, 37, 21}, {468, 295, 37, 21}, "από", ""},
-        {"Kef_to", {506, 290, 32, 28}, {503, 291, 32, 28}, "0", ""},
-        {"Label3", {363, 329, 62, 21}, {360, 330, 62, 21}, "Άσκηση", ""},
-        {"Ask_from", {430, 325, 32, 28}, {427, 326, 32, 28}, "0", ""},
-        {"Label4", {474, 329, 37, 21}, {471, 330, 37, 21}, "από", ""},
-        {"Ask_to", {507, 325, 32, 28}, {504, 326, 32, 28}, "0", ""},
-        {"flag_gr", {592, 321, 45, 40}, {587, 323, 45, 40}, nullptr, ""},
-        {"flag_en", {591, 321, 45, 40}, {588, 322, 45, 40}, nullptr, ""},
-        {"cmdStart", {15, 355, 104, 25}, {12, 356, 104, 25}, "Έναρξη", ""},
-        {"cmdEnd", {127, 356, 103, 25}, {124, 357, 103, 25}, "Τέλος", ""},
-        {"Command1", {14, 386, 104, 25}, {11, 387, 104, 25}, "   > ", "Επόμενη άσκηση"},
-        {"Command2", {126, 386, 104, 25}, {123, 387, 104, 25}, "   <", "Προηγούμενη άσκηση"},
-        {"Command3", {13, 416, 104, 25}, {10, 417, 104, 25}, "   >> ", "Επόμενο Κεφάλαιο"},
-        {"Command4", {125, 416, 104, 25}, {122, 417, 104, 25}, "   <<", nullptr},
-        {"Picture1", {282, 366, 353, 91}, {279, 367, 353, 91}, nullptr, ""},
-        {"minima", {11, 458, 322, 21}, {8, 456, 322, 21}, nullptr, ""},
-        {"HideTxt", {49, 324, 93, 24}, {46, 325, 93, 24}, "", ""},
-        // Inside Frame1, the same in both windows.
-        {"Label5", {13, 24, 52, 14}, {13, 24, 52, 14}, "Χρόνος", ""},
-        {"TimeTxt", {139, 18, 63, 26}, {139, 18, 63, 26}, "0", ""},
-        {"Label6", {12, 60, 52, 14}, {12, 60, 52, 14}, "Ακρίβεια", ""},
-        {"PrecisionTxt", {138, 55, 63, 26}, {138, 55, 63, 26}, "0", ""},
-        {"Label7", {11, 100, 99, 30}, {11, 100, 99, 30}, "Πλήκτρα / Λεπτό", ""},
-        {"ButtonTxt", {138, 93, 63, 26}, {138, 93, 63, 26}, "0", ""},
-        {"Label8", {108, 131, 67, 20}, {108, 131, 67, 20}, "Στόχος", ""},
-        {"TargetTxt", {108, 155, 63, 26}, {108, 155, 63, 26}, "0", ""},
+TEST_F(PracticeWindowTest, controlsOfBothLayouts_textTooltipAndStateAfterLoading) {
+    struct Control {
+        const char* name;
+        const char* text;  // not checked when null
+        const char* toolTip;
+    };
+    const Control controls[] = {
+        {"keimeno", "", ""},         {"typing", "", ""},
+        {"Image3", nullptr, ""},     {"Frame1", nullptr, ""},
+        {"Label1", "Κεφάλαιο", ""},  {"Kef_from", "0", ""},
+        {"Label2", "από", ""},       {"Kef_to", "0", ""},
+        {"Label3", "Άσκηση", ""},    {"Ask_from", "0", ""},
+        {"Label4", "από", ""},       {"Ask_to", "0", ""},
+        {"flag_gr", nullptr, ""},    {"flag_en", nullptr, ""},
+        {"cmdStart", "Έναρξη", ""},  {"cmdEnd", "Τέλος", ""},
+        {"Command1", "   > ", "Επόμενη άσκηση"},
+        {"Command2", "   <", "Προηγούμενη άσκηση"},
+        {"Command3", "   >> ", "Επόμενο Κεφάλαιο"},
+        {"Command4", "   <<", nullptr},
+        {"Picture1", nullptr, ""},   {"minima", nullptr, ""},
+        {"HideTxt", "", ""},         {"Label5", "Χρόνος", ""},
+        {"TimeTxt", "0", ""},        {"Label6", "Ακρίβεια", ""},
+        {"PrecisionTxt", "0", ""},   {"Label7", "Πλήκτρα / Λεπτό", ""},
+        {"ButtonTxt", "0", ""},      {"Label8", "Στόχος", ""},
+        {"TargetTxt", "0", ""},
     };
     for (const PracticeLayout layout : {PracticeLayout::Greek, PracticeLayout::English}) {
         const bool greek = layout == PracticeLayout::Greek;
+        SCOPED_TRACE(greek ? "Greek" : "English");
         open(layout);
         EXPECT_EQ(window->objectName(), greek ? "frmKeyb" : "frmKeybX");
         EXPECT_EQ(window->windowTitle(), " Πληκτρολόγηση -    Μ Α Θ Η Μ Α Τ Α ");
-        for (const auto& row : rows) {
-            SCOPED_TRACE(std::string(row.name) + (greek ? " (Greek)" : " (English)"));
-            auto* w = child<QWidget>(row.name);
+        for (const Control& control : controls) {
+            SCOPED_TRACE(control.name);
+            auto* w = child<QWidget>(control.name);
             ASSERT_NE(w, nullptr);
-            EXPECT_EQ(w->geometry(), greek ? row.greek : row.english);
             // Text boxes, labels and buttons all say what they show.
-            const QString shown = w->property("text").toString();
-            if (row.text) {
-                EXPECT_EQ(shown, QString::fromUtf8(row.text));
+            if (control.text) {
+                EXPECT_EQ(w->property("text").toString(), QString::fromUtf8(control.text));
             }
-            if (row.toolTip) {
-                EXPECT_EQ(w->toolTip(), QString::fromUtf8(row.toolTip));
+            if (control.toolTip) {
+                EXPECT_EQ(w->toolTip(), QString::fromUtf8(control.toolTip));
             }
         }
         EXPECT_EQ(child<QWidget>("Command4")->toolTip(),
@@ -218,21 +217,175 @@ TEST_F(PracticeWindowTest, controlsOfBothLayouts_placeTextTooltipAfterLoading) {
         EXPECT_TRUE(visible("image1", 10).empty());
         EXPECT_TRUE(markersShown().empty());
         EXPECT_FALSE(child<QTimer>("Timer1")->isActive());
-        // Marker 27: the accent key beside "λ" in Greek, Q in English. Marker 28,
-        // Greek only, is Q for ";".
-        EXPECT_EQ(hint("pliktra_27")->geometry(),
-                  greek ? QRect(254, 34, 25, 21) : QRect(36, 17, 25, 21));
+        // The markers lie over the keyboard picture; the 29th, ";" on Q, is
+        // the Greek window's alone.
+        EXPECT_EQ(hint("pliktra_0")->picture(), picture());
         auto* q = window->findChild<Overlay*>(QStringLiteral("pliktra_28"));
         EXPECT_EQ(q != nullptr, greek);
-        if (greek && q) {
-            EXPECT_EQ(q->geometry(), QRect(36, 17, 25, 21));
-            EXPECT_EQ(q->picture(), child<QWidget>("Picture1"));
+        if (q) {
+            EXPECT_EQ(q->picture(), picture());
         }
-        EXPECT_EQ(hint("pliktra_0")->geometry(), QRect(96, 71, 159, 17));
-        EXPECT_EQ(hint("pliktra_0")->picture(), child<QWidget>("Picture1"));
-        EXPECT_EQ(placeInWindow("image1_9"), greek ? QRect(291, 99, 36, 71) : QRect(288, 100, 36, 71));
-        EXPECT_EQ(placeInWindow("image1_0"), greek ? QRect(32, 104, 36, 71) : QRect(29, 105, 36, 71));
         window.reset();
+    }
+}
+
+// What the place table is for: every control inside the client area; none
+// over another but the two flags, which share one place and show one at a
+// time (and the English reminder, below); labels before their boxes; the counters and the buttons in rows and
+// columns; the pictures at their artwork's size, the arrows on the fingers.
+TEST_F(PracticeWindowTest, placesOfBothLayouts_insideApartInLineAndAtTheirArtworksSize) {
+    for (const PracticeLayout layout : {PracticeLayout::Greek, PracticeLayout::English}) {
+        const bool greek = layout == PracticeLayout::Greek;
+        SCOPED_TRACE(greek ? "Greek" : "English");
+        open(layout);
+        auto place = [&](const char* name) { return child<QWidget>(name)->geometry(); };
+        auto shown = [&](const char* name) { return shownRect(child<QWidget>(name)); };
+
+        const QRect client(0, 0, 640, 480);
+        std::vector<std::pair<QString, QRect>> seen;
+        for (const char* name : kWindowControls) {
+            QWidget* w = child<QWidget>(name);
+            ASSERT_NE(w, nullptr) << name;
+            EXPECT_TRUE(client.contains(w->geometry())) << name;
+            EXPECT_TRUE(client.contains(shownRect(w))) << name << " draws outside its window";
+            if (w->isVisibleTo(window.get())) seen.emplace_back(QString::fromLatin1(name), shownRect(w));
+        }
+        // The English reminder stands 2 px higher than the Greek one, its
+        // line reaching into the last rows of the keyboard's box.
+        expectApart(seen, greek ? QStringList() : QStringList{"minima", "Picture1"});
+        const QRect frame(QPoint(), place("Frame1").size());
+        seen.clear();
+        for (const char* name : kFrameControls) {
+            QWidget* w = child<QWidget>(name);
+            ASSERT_NE(w, nullptr) << name;
+            EXPECT_TRUE(frame.contains(w->geometry())) << name;
+            EXPECT_TRUE(frame.contains(shownRect(w))) << name << " draws outside the frame";
+            seen.emplace_back(QString::fromLatin1(name), shownRect(w));
+        }
+        expectApart(seen);
+        const QRect flagGr = place("flag_gr"), flagEn = place("flag_en");
+        const QRect common = flagGr.intersected(flagEn);
+        EXPECT_GE(common.width() * common.height(), flagGr.width() * flagGr.height() * 9 / 10)
+            << "the two flags share one place";
+        EXPECT_NE(child<QWidget>("flag_gr")->isVisibleTo(window.get()),
+                  child<QWidget>("flag_en")->isVisibleTo(window.get()));
+
+        // Each label before (or, for the target, above) the box it names,
+        // on the box's row (or column).
+        const std::pair<const char*, const char*> besides[] = {
+            {"Label1", "Kef_from"}, {"Label2", "Kef_to"}, {"Label3", "Ask_from"},
+            {"Label4", "Ask_to"},   {"Label5", "TimeTxt"}, {"Label6", "PrecisionTxt"},
+            {"Label7", "ButtonTxt"}};
+        for (const auto& [label, box] : besides) {
+            EXPECT_LT(shown(label).right(), place(box).left()) << label << " before " << box;
+            EXPECT_TRUE(rowsMeet(shown(label), place(box))) << label << " on the row of " << box;
+        }
+        EXPECT_LT(place("Kef_from").right(), shown("Label2").left());
+        EXPECT_LT(place("Ask_from").right(), shown("Label4").left());
+        EXPECT_LT(shown("Label8").bottom(), place("TargetTxt").top());
+        EXPECT_TRUE(columnsMeet(shown("Label8"), place("TargetTxt")));
+
+        // The counters: chapter above exercise, "from" and "to" in two columns.
+        for (const char* name : {"Kef_to", "Ask_from", "Ask_to"}) {
+            EXPECT_EQ(place(name).size(), place("Kef_from").size()) << name;
+        }
+        EXPECT_EQ(place("Kef_from").y(), place("Kef_to").y());
+        EXPECT_EQ(place("Ask_from").y(), place("Ask_to").y());
+        EXPECT_LT(place("Kef_from").bottom(), place("Ask_from").top());
+        EXPECT_NEAR(place("Kef_from").x(), place("Ask_from").x(), 1);
+        EXPECT_NEAR(place("Kef_to").x(), place("Ask_to").x(), 1);
+        // The figures of the frame, one column of equal boxes.
+        for (const char* name : {"PrecisionTxt", "ButtonTxt", "TargetTxt"}) {
+            EXPECT_EQ(place(name).size(), place("TimeTxt").size()) << name;
+        }
+        EXPECT_NEAR(place("PrecisionTxt").x(), place("TimeTxt").x(), 1);
+        EXPECT_NEAR(place("ButtonTxt").x(), place("TimeTxt").x(), 1);
+        EXPECT_LT(place("TimeTxt").bottom(), place("PrecisionTxt").top());
+        EXPECT_LT(place("PrecisionTxt").bottom(), place("ButtonTxt").top());
+
+        // The buttons: three rows of two, one under the other.
+        const std::array<std::pair<const char*, const char*>, 3> rows = {
+            {{"cmdStart", "cmdEnd"}, {"Command1", "Command2"}, {"Command3", "Command4"}}};
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const QRect left = place(rows[r].first), right = place(rows[r].second);
+            SCOPED_TRACE(rows[r].first);
+            EXPECT_NEAR(left.y(), right.y(), 1);
+            EXPECT_LT(left.right(), right.left());
+            EXPECT_NEAR(left.x(), place(rows[0].first).x(), 2);
+            EXPECT_NEAR(right.x(), place(rows[0].second).x(), 2);
+            for (const QRect& b : {left, right}) {
+                EXPECT_EQ(b.height(), place("cmdStart").height());
+                EXPECT_NEAR(b.width(), place("cmdStart").width(), 1);
+            }
+            if (r > 0) {
+                EXPECT_LT(place(rows[r - 1].first).bottom(), left.top());
+            }
+        }
+
+        // The pictures: each at its artwork's size, the keyboard's box a
+        // few pixels larger (the picture drawn from its top-left corner),
+        // the British flag stretched to the Greek flag's box.
+        EXPECT_EQ(place("Image3").size(), artworkSize(QStringLiteral(":/hands.svg")));
+        EXPECT_EQ(place("flag_gr").size(), artworkSize(QStringLiteral(":/flag-gr.svg")));
+        EXPECT_EQ(place("flag_en").size(), place("flag_gr").size());
+        const QSize keyboard = artworkSize(greek ? QStringLiteral(":/keyboard-gr.svg")
+                                                 : QStringLiteral(":/keyboard-en.svg"));
+        const QSize room = place("Picture1").size() - keyboard;
+        EXPECT_TRUE(room.width() >= 0 && room.width() <= 4 && room.height() >= 0 && room.height() <= 4)
+            << "keyboard box " << place("Picture1").width() << "x" << place("Picture1").height();
+        // Each arrow inside the window, its tip on the hands.
+        for (int i = 0; i < 10; ++i) {
+            const QString name = QStringLiteral("image1_%1").arg(i);
+            const QRect arrow = placeInWindow(name);
+            EXPECT_EQ(arrow.size(), artworkSize(QStringLiteral(":/arrow.svg"))) << i;
+            EXPECT_TRUE(client.contains(arrow)) << i;
+            EXPECT_TRUE(place("Image3").contains(QPoint(arrow.center().x(), arrow.bottom()))) << i;
+        }
+        // Each key marker inside the keyboard's box.
+        for (int i = 0; i < markerCount(); ++i) {
+            EXPECT_TRUE(QRect(QPoint(), place("Picture1").size())
+                            .contains(hint(QStringLiteral("pliktra_%1").arg(i))->geometry()))
+                << i;
+        }
+        window.reset();
+    }
+}
+
+// The English window's places are the Greek window's, 3 px to the left and
+// 1 px lower, but for the Greek flag and the reminder; the frame's controls
+// stay where they are in it; of the key markers the accent key's (27) sits
+// on Q instead, and those of D and of ς/W are 1 px higher.
+TEST_F(PracticeWindowTest, theEnglishPlacesAreTheGreekOnesMovedAsDesigned) {
+    std::map<QString, QRect> places[2];
+    for (const PracticeLayout layout : {PracticeLayout::Greek, PracticeLayout::English}) {
+        auto& of = places[layout == PracticeLayout::Greek ? 0 : 1];
+        open(layout);
+        for (const char* name : kWindowControls) of[name] = child<QWidget>(name)->geometry();
+        for (const char* name : kFrameControls) of[name] = child<QWidget>(name)->geometry();
+        for (int i = 0; i < 10; ++i) {
+            const QString name = QStringLiteral("image1_%1").arg(i);
+            of[name] = placeInWindow(name);
+        }
+        for (int i = 0; i < 28; ++i) {
+            const QString name = QStringLiteral("pliktra_%1").arg(i);
+            of[name] = hint(name)->geometry();
+        }
+        window.reset();
+    }
+    QStringList inTheirOwnPlace;  // moved with the frame or the keyboard, not in them
+    for (const char* name : kFrameControls) inTheirOwnPlace << QString::fromLatin1(name);
+    for (int i = 0; i < 28; ++i) inTheirOwnPlace << QStringLiteral("pliktra_%1").arg(i);
+    const std::map<QString, QPoint> movedOtherwise = {
+        {"flag_gr", {-5, 2}}, {"minima", {-3, -2}}, {"pliktra_3", {0, -1}}, {"pliktra_18", {0, -1}}};
+    for (const auto& [name, greek] : places[0]) {
+        SCOPED_TRACE(name.toStdString());
+        QPoint by = inTheirOwnPlace.contains(name) ? QPoint() : QPoint(-3, 1);
+        if (movedOtherwise.count(name)) by = movedOtherwise.at(name);
+        if (name == "pliktra_27") {
+            EXPECT_NE(places[1].at(name), greek);
+        } else {
+            EXPECT_EQ(places[1].at(name), greek.translated(by));
+        }
     }
 }
 

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "LessonModel.h"
+#include "TemporaryFolder.h"
 #include "tutor/LessonReader.h"
 #include "tutor/genDecls.h"
 
@@ -245,13 +246,7 @@ void PrintTo(const ContentCase& c, std::ostream* os) {
 class HostileContent : public ::testing::TestWithParam<ContentCase> {};
 
 // A lesson folder of its own for each case.
-fs::path freshFolder(const std::string& name) {
-    const fs::path folder =
-        fs::temp_directory_path() / ("daktylo-hostile-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
+using LessonFolder = daktylo::testing::TemporaryFolder;
 
 // A record as an earlier reading of another file left it.
 std::unique_ptr<TutorState> usedState() {
@@ -270,7 +265,8 @@ std::unique_ptr<TutorState> usedState() {
 TEST_P(HostileContent, loadsWhatCanBeLoadedAndWarns) {
     const Made made = GetParam().make();
     const Expected& expected = made.expected;
-    const fs::path folder = freshFolder(GetParam().name);
+    const LessonFolder lessons("hostile");
+    const fs::path& folder = lessons.path();
     const fs::path file = folder / "velkano.dat";
     std::ofstream(file, std::ios::binary) << made.bytes;
 
@@ -300,7 +296,6 @@ TEST_P(HostileContent, loadsWhatCanBeLoadedAndWarns) {
     if (expected.cells) {
         EXPECT_EQ(issuesOf(report), expected.issues);
     }
-    fs::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -394,7 +389,8 @@ class HostilePlace : public ::testing::TestWithParam<PlaceCase> {};
 }  // namespace
 
 TEST_P(HostilePlace, isRecordedAndLeavesAnEmptyTableWithoutHanging) {
-    const fs::path folder = freshFolder(GetParam().name);
+    const LessonFolder lessons("hostile");
+    const fs::path& folder = lessons.path();
     const fs::path lesson = folder / "velkano.dat";
     GetParam().make(lesson);
 
@@ -420,7 +416,6 @@ TEST_P(HostilePlace, isRecordedAndLeavesAnEmptyTableWithoutHanging) {
     EXPECT_EQ(cellsOf(*state), Cells{});
     EXPECT_EQ(state->maxKef, 1);
     EXPECT_EQ(state->maxAsk, 1);
-    fs::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -447,7 +442,12 @@ INSTANTIATE_TEST_SUITE_P(
 // Root reads any file, so the check runs in a child process that has given up
 // root for the user "nobody".
 TEST(HostileFile, withoutReadPermission_isRecordedAndLeavesAnEmptyTable) {
-    const fs::path folder = freshFolder("noPermission");
+    const LessonFolder lessons("hostile");
+    const fs::path& folder = lessons.path();
+    // The folder open to everyone (it is made for its owner alone): only the
+    // file itself is closed to the reader.
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
     const fs::path lesson = folder / "velkano.dat";
     std::ofstream(lesson, std::ios::binary) << "1#1#secret#\r\n";
     fs::permissions(lesson, fs::perms::none);
@@ -484,7 +484,6 @@ TEST(HostileFile, withoutReadPermission_isRecordedAndLeavesAnEmptyTable) {
         ASSERT_TRUE(WIFEXITED(status)) << "the child died: status " << status;
         verdict = WEXITSTATUS(status);
     }
-    fs::remove_all(folder);
     if (verdict == CannotDropRoot) GTEST_SKIP() << "running as root and cannot become nobody";
     EXPECT_EQ(verdict, Right) << (verdict == WrongProblem ? "not recorded as no permission"
                                                           : "the table is not empty");
@@ -493,7 +492,8 @@ TEST(HostileFile, withoutReadPermission_isRecordedAndLeavesAnEmptyTable) {
 // A file as large as a disk image in the lesson's place: read to its end in
 // pieces, never held whole. Sparse, so it costs no disk.
 TEST(HostileFile, threeHundredMegabytesAreReadWithoutHoldingThem) {
-    const fs::path folder = freshFolder("sparse");
+    const LessonFolder lessons("hostile");
+    const fs::path& folder = lessons.path();
     const fs::path lesson = folder / "velkano.dat";
     constexpr off_t kSize = 300LL * 1024 * 1024;
     {
@@ -515,5 +515,4 @@ TEST(HostileFile, threeHundredMegabytesAreReadWithoutHoldingThem) {
     EXPECT_EQ(cellsOf(*state), (Cells{{"1.1", u"ok"}}));
     const long grownKiB = after.ru_maxrss - before.ru_maxrss;
     EXPECT_LT(grownKiB, 32 * 1024) << "the peak memory grew by " << grownKiB << " KiB";
-    fs::remove_all(folder);
 }

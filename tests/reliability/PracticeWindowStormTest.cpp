@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -22,6 +21,7 @@
 #include <memory>
 
 #include "QtPrinters.h"
+#include "Waiting.h"
 #include "practice/PracticeWindow.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/MessageBox.h"
@@ -29,19 +29,10 @@
 #include "tutor/genDecls.h"
 
 using namespace daktylo;
+using daktylo::testing::deliverQueuedEvents;
+using daktylo::testing::waitUntil;
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& done, int milliseconds) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
 
 // Greek letters, accented ones and the blank, without a short period.
 QString exercise(int length) {
@@ -260,7 +251,8 @@ TEST_F(PracticeWindowStorm, keysTypedWhileAMessageBoxIsUp_neverReachTheEngine) {
     postKey(QChar(u'σ'));
     for (int i = 0; i < 30; ++i) postKey(i % 2 ? QChar(u'α') : QChar(u'x'));
     ASSERT_TRUE(waitUntil([&] { return boxes > 0 && !QApplication::activeModalWidget(); }, 20000));
-    QTest::qWait(200);  // room for a second box, if any key got through
+    // A key that got through would open a second box while it is delivered.
+    deliverQueuedEvents();
 
     EXPECT_EQ(boxes, 1);
     EXPECT_FALSE(clockRanUnderTheBox);
@@ -325,7 +317,7 @@ TEST_F(PracticeWindowStorm, windowClosedInTheMiddleOfATick) {
         timer->setInterval(0);
         ASSERT_TRUE(waitUntil([&] { return window.isNull(); }, 20000))
             << "the window is still there";
-        QTest::qWait(50);  // whatever was still queued for it
+        deliverQueuedEvents();  // whatever was still queued for it
     }
 }
 
@@ -351,6 +343,6 @@ TEST_F(PracticeWindowStorm, windowShownModallyAndEndedFromATick_isDeletedRightAf
     toolkit::showModal(owned.get());
     EXPECT_FALSE(owned->isVisible());
     owned.reset();
-    QTest::qWait(50);
+    deliverQueuedEvents();  // the key posted from the tick
     EXPECT_TRUE(window.isNull());
 }

@@ -35,6 +35,8 @@ struct Course {
     std::function<std::string()> bytes;
 };
 
+void PrintTo(const Course& course, std::ostream* os) { *os << course.name; }
+
 const Course kUnreadableCourses[] = {
     {"empty", [] { return std::string(); }},
     {"binary",

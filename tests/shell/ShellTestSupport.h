@@ -2,26 +2,25 @@
 //
 // What the shell tests share: the tutor state reset to a fresh start on the
 // shipped lessons (beside the test in build/bin), messages recorded instead
-// of shown, and a way to act inside a modal window that the code under test
-// opens and waits on.
+// of shown, and (from Waiting.h) the ways to act inside a modal window that
+// the code under test opens and waits on.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QKeySequence>
-#include <QPointer>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "QtPrinters.h"
+#include "TemporaryFolder.h"
+#include "Waiting.h"
 #include "toolkit/MessageBox.h"
 #include "tutor/genDecls.h"
 
@@ -46,71 +45,20 @@ protected:
     void TearDown() override {
         toolkit::setMessageHandler({});
         overrideProgramFolderForTesting({});
-        if (!m_emptyFolder.empty()) std::filesystem::remove_all(m_emptyFolder);
+        m_folder.reset();
     }
 
     // Points the loader at a folder without lesson files.
     std::filesystem::path useFolderWithoutLessons() {
-        m_emptyFolder = std::filesystem::temp_directory_path() /
-                        ("daktylo-shell-" + std::to_string(::getpid()) + "-" +
-                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_emptyFolder);
-        overrideProgramFolderForTesting(m_emptyFolder);
-        return m_emptyFolder;
+        m_folder.emplace("shell");
+        overrideProgramFolderForTesting(m_folder->path());
+        return m_folder->path();
     }
 
     std::vector<Message> messages;
 
 private:
-    std::filesystem::path m_emptyFolder;
-};
-
-// Runs `action` on the next modal window to open, from inside the event loop
-// that window runs. A test that expects none fails after a few seconds
-// instead of hanging.
-inline void onNextModal(std::function<void(QWidget*)> action) {
-    auto* timer = new QTimer;
-    const QDeadlineTimer deadline(5000);
-    QObject::connect(timer, &QTimer::timeout, [timer, deadline, action = std::move(action)] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal != nullptr && modal->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            action(modal);
-        } else if (deadline.hasExpired()) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "no modal window opened";
-        }
-    });
-    timer->start(5);
-}
-
-// Closes any modal window that opens within `milliseconds` and names it:
-// for code that must open none.
-class ModalGuard {
-public:
-    explicit ModalGuard(int milliseconds = 300) {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                m_opened << modal->objectName();
-                modal->close();
-            }
-        });
-        m_timer.start();
-        m_deadline = QDeadlineTimer(milliseconds);
-    }
-    // Gives a modal window the time to open, then lists what opened.
-    QStringList opened() {
-        while (!m_deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return m_opened;
-    }
-
-private:
-    QTimer m_timer;
-    QDeadlineTimer m_deadline;
-    QStringList m_opened;
+    std::optional<TemporaryFolder> m_folder;
 };
 
 // Names the cases of a table of keys.

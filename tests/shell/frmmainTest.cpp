@@ -415,7 +415,7 @@ TEST_F(frmmainTest, toolbarDispatchComparesTheKeyExactly) {
         SCOPED_TRACE(key);
         QAction button;
         button.setData(QString::fromLatin1(key));
-        ModalGuard guard(0);  // a window would open within the call itself
+        ModalGuard guard;  // a window would open within the call itself
         window.Toolbar1_ButtonClick(&button);
         EXPECT_EQ(guard.opened(), QStringList());
         EXPECT_TRUE(window.isVisible());
@@ -443,7 +443,7 @@ TEST_P(frmmainEnding, endsTheProgramAtOnceWithoutAQuestion) {
         endedWithinTime = false;
         window.close();
     });
-    ModalGuard guard(0);
+    ModalGuard guard;
     window.showModally();
     EXPECT_TRUE(endedWithinTime);
     EXPECT_FALSE(window.isVisible());

@@ -8,19 +8,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <optional>
 
 #include "LookChecks.h"
+#include "Waiting.h"
 #include "toolkit/MessageBox.h"
 
 using namespace daktylo;
@@ -54,15 +53,12 @@ struct Seen {
 // then presses its one button.
 std::optional<Seen> showAndLook(QWidget* parent, const QString& text, const QString& title) {
     std::optional<Seen> seen;
-    QTimer poll;
-    const QDeadlineTimer deadline(5000);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    onNextModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
         if (!box) {
-            if (deadline.hasExpired()) poll.stop();
+            modal->close();
             return;
         }
-        poll.stop();
         Seen s;
         s.title = box->windowTitle();
         s.text = box->text();
@@ -78,12 +74,18 @@ std::optional<Seen> showAndLook(QWidget* parent, const QString& text, const QStr
         seen = s;
         box->buttons().constFirst()->click();
     });
-    poll.start(5);
     toolkit::showMessage(parent, text, title);
     return seen;
 }
 
-class MessageBoxTest : public ::testing::TestWithParam<const char*> {
+struct Text {
+    const char* name;
+    const char* text;
+};
+
+void PrintTo(const Text& t, std::ostream* os) { *os << t.name; }
+
+class MessageBoxTest : public ::testing::TestWithParam<Text> {
 protected:
     void SetUp() override {
         m_style = QApplication::style()->name();
@@ -100,7 +102,7 @@ private:
 }  // namespace
 
 TEST_P(MessageBoxTest, plainOkNoIconWideForItsTitleCentredOverItsWindow) {
-    const QString text = QString::fromUtf8(GetParam());
+    const QString text = QString::fromUtf8(GetParam().text);
     const QString title = QStringLiteral("Πληροφορία");
     QWidget window;
     window.setGeometry(220, 140, 640, 480);
@@ -132,11 +134,9 @@ TEST_P(MessageBoxTest, plainOkNoIconWideForItsTitleCentredOverItsWindow) {
 }
 
 // The end of an exercise, and a text wider than the title needs.
-constexpr const char* kShort = "Τέλος άσκησης";
-constexpr const char* kLong =
-    "Δεν βρέθηκε το αρχείο μαθημάτων «velkano.dat».\n\nΤο πρόγραμμα συνεχίζει χωρίς ασκήσεις.";
-
-INSTANTIATE_TEST_SUITE_P(Texts, MessageBoxTest, ::testing::Values(kShort, kLong),
-                         [](const auto& info) {
-                             return std::string(info.index == 0 ? "short" : "long");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MessageBoxTest,
+    ::testing::Values(Text{"short", "Τέλος άσκησης"},
+                      Text{"long", "Δεν βρέθηκε το αρχείο μαθημάτων «velkano.dat».\n\nΤο "
+                                   "πρόγραμμα συνεχίζει χωρίς ασκήσεις."}),
+    [](const auto& info) { return std::string(info.param.name); });

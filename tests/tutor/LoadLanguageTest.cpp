@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "TemporaryFolder.h"
 #include "tutor/Codepage1253.h"
 #include "tutor/Hints.h"
 #include "tutor/genDecls.h"
@@ -22,22 +23,15 @@ namespace {
 class LoadLanguage : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_folder = fs::temp_directory_path() /
-                   ("daktylo-load-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_folder);
-        overrideProgramFolderForTesting(m_folder);
+        overrideProgramFolderForTesting(m_folder.path());
         tutor() = TutorState{};
     }
-    void TearDown() override {
-        overrideProgramFolderForTesting({});
-        fs::remove_all(m_folder);
-    }
+    void TearDown() override { overrideProgramFolderForTesting({}); }
     void write(const char* name, std::string_view bytes) {
         std::ofstream(m_folder / name, std::ios::binary) << bytes;
     }
 
-    fs::path m_folder;
+    daktylo::testing::TemporaryFolder m_folder{"load"};
 };
 
 constexpr std::string_view kGreek = "1#1#\xE1\xF3\xE4\xF6#\r\n1#1#\xE3\xE7#\r\n\r\n2#1#\xEA\xEB#\r\n";
@@ -138,7 +132,7 @@ TEST_F(LoadLanguage, withoutTheProgramFolderTheFileIsMissingAndNothingIsOpened) 
     // A file of the lesson's name in the working directory is no lesson of ours.
     write("velkano.dat", kGreek);
     const fs::path before = fs::current_path();
-    fs::current_path(m_folder);
+    fs::current_path(m_folder.path());
     overrideProgramFolderForTesting(fs::path{});
     tutor().language = 1;
     tutor().lessonText[2][2] = u"from the file before";

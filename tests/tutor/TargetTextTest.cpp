@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <iomanip>
 #include <string>
 
 #include "tutor/TargetText.h"
@@ -14,11 +15,15 @@ struct Case {
     int expected;
 };
 
+// As the case is written in the table: "\t9\n0" -> 90.
 void PrintTo(const Case& c, std::ostream* os) {
     *os << '"';
     for (char16_t ch : c.text) {
-        if (ch >= 0x20 && ch < 0x7F) *os << static_cast<char>(ch);
-        else *os << "\\u" << std::hex << static_cast<int>(ch) << std::dec;
+        if (ch == u'\t') *os << "\\t";
+        else if (ch == u'\n') *os << "\\n";
+        else if (ch >= 0x20 && ch < 0x7F) *os << static_cast<char>(ch);
+        else *os << "\\u" << std::uppercase << std::hex << std::setw(4) << std::setfill('0')
+                 << static_cast<int>(ch) << std::dec << std::nouppercase << std::setfill(' ');
     }
     *os << "\" -> " << c.expected;
 }
