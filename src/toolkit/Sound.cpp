@@ -51,8 +51,6 @@ public:
                                "Λάθος πλήκτρο", nullptr) == CA_SUCCESS;
     }
 
-    bool ready() const { return m_context.load() != nullptr; }
-
 private:
     static ca_context* open() {
         ca_context* context = nullptr;
@@ -89,7 +87,5 @@ void beep() {
 }
 
 int beepCount() { return g_beeps; }
-
-bool beepsThroughSoundServer() { return soundServer().ready(); }
 
 }  // namespace daktylo::toolkit

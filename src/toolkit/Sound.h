@@ -18,7 +18,5 @@ void prepareSound();
 void beep();
 // How many beeps the program has asked for (tests count them).
 int beepCount();
-// Whether beeps go through the sound server.
-bool beepsThroughSoundServer();
 
 }  // namespace daktylo::toolkit
