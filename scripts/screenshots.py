@@ -3,7 +3,8 @@
 """Screenshots of every window of the tutor, as desktops show it.
 
 Each window (the main window, its open menu, the settings, the about box,
-both practice windows during an exercise and the end-of-exercise message)
+both practice windows during an exercise, the end-of-exercise message, the
+Greek one with the keys missed shaded, and the results)
 under each desktop look, at each scaling, on a private Xvfb with the openbox
 window manager. The looks:
 
@@ -35,6 +36,7 @@ from tutor_e2e import (  # noqa: E402
 LOOKS = ("light", "gtk-dark", "qt6ct-dark", "dejavu-only")
 DESKTOP_FONT = "DejaVu Sans"
 ABOUT_OK = (349 + 52, 228 + 14)
+RESULTS_TITLE = "Αποτελέσματα"
 DEJAVU_CORE = ("DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf",
                "DejaVuSansMono-Bold.ttf", "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf")
 
@@ -124,6 +126,8 @@ def practice_shots(tutor, camera, main, toolbar, greek, exercise, finish):
         tutor.focus(box)
         tutor.type_keys(["Return"])
         tutor.wait_gone(box[0])
+        # The keys missed, shaded on the keyboard once the message is answered.
+        camera.shoot("practice-greek-misses", practice[0])
     tutor.click(practice, PRACTICE_BUTTONS["cmdEnd"][column])
     tutor.wait_gone(practice[0])
 
@@ -166,6 +170,16 @@ def shoot_all(desktop, args, look, scale, greek_first, english_first):
 
         main = tutor.wait_for(MAIN_TITLE)
         practice_shots(tutor, camera, main, toolbar, True, greek_first, finish=True)
+
+        main = tutor.wait_for(MAIN_TITLE)
+        menu = open_menu(tutor, main, menu_height)
+        tutor.type_keys(["Down", "Down", "Down", "Return"])  # "Αποτελέσματα"
+        results = tutor.wait_for(RESULTS_TITLE)
+        settled(desktop, results[0])
+        camera.shoot("results", results[0])
+        tutor.focus(results)
+        tutor.type_keys(["Escape"])
+        tutor.wait_gone(results[0])
 
         main = tutor.wait_for(MAIN_TITLE)
         tutor.click(main, toolbar["nSetup"])

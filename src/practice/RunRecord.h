@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tutor/genDecls.h"
+
 namespace daktylo {
 
 // The figures of one finished exercise, as the practice window showed them
@@ -85,7 +87,7 @@ private:
     static constexpr std::size_t kSlots = 2 * kTalliedCharacters;
     static constexpr std::size_t kLanguages = 2;  // Greek, and everything else
 
-    static std::size_t languageIndex(std::int16_t language) { return language == 1 ? 0 : 1; }
+    static std::size_t languageIndex(std::int16_t language) { return isGreek(language) ? 0 : 1; }
     Slot* findOrAdd(std::int16_t language, char16_t character);
     const Slot* find(std::int16_t language, char16_t character) const;
 

@@ -17,7 +17,7 @@ namespace daktylo::toolkit {
 namespace {
 
 // Read once for the whole program, at the first key press that needs it:
-// reading takes some 10 ms, which no window opening should pay.
+// reading takes milliseconds, which no window opening should pay.
 class ComposeTable {
 public:
     ComposeTable() {
