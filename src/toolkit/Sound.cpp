@@ -4,16 +4,42 @@
 #include <QApplication>
 
 #include <canberra.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 namespace daktylo::toolkit {
 
 namespace {
 
 int g_beeps = 0;
+
+// libcanberra is loaded with the connection, on its thread: linked to the
+// program, it and the sound libraries it brings would be loaded at every
+// start, before the first window, for a sound that may never play.
+struct Canberra {
+    decltype(&ca_context_create) create = nullptr;
+    decltype(&ca_context_destroy) destroy = nullptr;
+    decltype(&ca_context_change_props) changeProps = nullptr;
+    decltype(&ca_context_open) open = nullptr;
+    decltype(&ca_context_cache) cache = nullptr;
+    decltype(&ca_context_play) play = nullptr;
+
+    bool load() {
+        void* library = dlopen("libcanberra.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) return false;
+        const auto find = [library](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+            return function != nullptr;
+        };
+        return find(create, "ca_context_create") && find(destroy, "ca_context_destroy") &&
+               find(changeProps, "ca_context_change_props") && find(open, "ca_context_open") &&
+               find(cache, "ca_context_cache") && find(play, "ca_context_play");
+    }
+};
 
 // The sound server's connection, made on a thread of its own: connecting
 // takes a while, and longer where no server answers at once.
@@ -25,7 +51,7 @@ public:
         // left to the end of the process.
         if (m_finished.load()) {
             m_connecting.join();
-            if (ca_context* context = m_context.load()) ca_context_destroy(context);
+            if (ca_context* context = m_context.load()) m_canberra.destroy(context);
         } else {
             m_connecting.detach();
         }
@@ -35,7 +61,7 @@ public:
         if (m_connecting.joinable()) return;
         try {
             m_connecting = std::thread([this] {
-                m_context.store(open());
+                m_context.store(open(), std::memory_order_release);
                 m_finished.store(true);
             });
         } catch (const std::system_error&) {
@@ -45,28 +71,30 @@ public:
 
     // False where the bell could not be asked for: no server, or not yet.
     bool play() {
-        ca_context* context = m_context.load();
+        ca_context* context = m_context.load(std::memory_order_acquire);
         return context != nullptr &&
-               ca_context_play(context, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION,
+               m_canberra.play(context, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION,
                                "Λάθος πλήκτρο", nullptr) == CA_SUCCESS;
     }
 
 private:
-    static ca_context* open() {
+    ca_context* open() {
+        if (!m_canberra.load()) return nullptr;
         ca_context* context = nullptr;
-        if (ca_context_create(&context) != CA_SUCCESS) return nullptr;
-        ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "daktylo",
-                                CA_PROP_APPLICATION_ID, "internal.daktylo.Daktylo", nullptr);
-        if (ca_context_open(context) != CA_SUCCESS) {
-            ca_context_destroy(context);
+        if (m_canberra.create(&context) != CA_SUCCESS) return nullptr;
+        m_canberra.changeProps(context, CA_PROP_APPLICATION_NAME, "daktylo",
+                               CA_PROP_APPLICATION_ID, "internal.daktylo.Daktylo", nullptr);
+        if (m_canberra.open(context) != CA_SUCCESS) {
+            m_canberra.destroy(context);
             return nullptr;
         }
         // Loaded into the server now, so that the first refused key needs no
         // file read and no decoding.
-        ca_context_cache(context, CA_PROP_EVENT_ID, "bell", nullptr);
+        m_canberra.cache(context, CA_PROP_EVENT_ID, "bell", nullptr);
         return context;
     }
 
+    Canberra m_canberra;  // filled on the thread before the context is published
     std::thread m_connecting;
     std::atomic<ca_context*> m_context{nullptr};
     std::atomic<bool> m_finished{false};
