@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Utf8.h"
 #include "practice/Drill.h"
 #include "practice/PracticeEngine.h"
 #include "practice/RunRecord.h"
@@ -18,22 +19,7 @@ using namespace daktylo;
 
 namespace {
 
-std::string utf8(std::u16string_view text) {
-    std::string out;
-    for (char16_t c : text) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
+using daktylo::testing::utf8;
 
 std::vector<std::u16string> tokens(std::u16string_view line) {
     std::vector<std::u16string> out;

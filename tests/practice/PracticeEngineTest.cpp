@@ -5,24 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "Utf8.h"
 #include "practice/PracticeEngine.h"
 
 using namespace daktylo;
 
 namespace {
 
-std::string utf8(std::u16string_view text) {
-    std::string out;
-    for (char16_t c : text) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
+using daktylo::testing::utf8;
 
 const char* fieldName(Field f) {
     switch (f) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Utf8.h"
 #include "practice/PracticeEngine.h"
 #include "practice/RunRecord.h"
 
@@ -12,22 +13,7 @@ using namespace daktylo;
 
 namespace {
 
-std::string utf8(std::u16string_view text) {
-    std::string out;
-    for (char16_t c : text) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
+using daktylo::testing::utf8;
 
 std::string missesText(std::span<const CharacterCount> misses) {
     std::string out = "misses=";
@@ -261,7 +247,7 @@ TEST(RunRecord, theFiguresOfAFinishedExerciseAreThoseTheWindowShowed) {
         {2, 1, {{0, u'x'}, {0, u'x'}, {0, u'x'}, {1, u'Σ'}, {3, u'σ'}, {4, u'ά'}}, 8, 50, 22},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.chapter << "." << c.exercise);
+        SCOPED_TRACE(::testing::Message() << c.chapter << "." << c.exercise);
         auto state = smallCourse(1);
         LoggingView view;
         PracticeEngine engine(*state, view);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "Utf8.h"
 #include "TemporaryFolder.h"
 #include "tutor/Codepage1253.h"
 #include "tutor/Hints.h"
@@ -161,21 +162,9 @@ std::string readFile(const fs::path& path) {
 }
 
 std::string utf8Of(std::string_view cp1253) {
-    std::string out;
-    for (const char byte : cp1253) {
-        const char16_t c = cp1253ToUnicode(static_cast<unsigned char>(byte));
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
+    std::u16string text;
+    for (const char byte : cp1253) text.push_back(cp1253ToUnicode(static_cast<unsigned char>(byte)));
+    return daktylo::testing::utf8(text);
 }
 
 std::string lineFeedsOf(std::string_view bytes) {
