@@ -521,6 +521,13 @@ void PracticeWindow::showEvent(QShowEvent* event) {
     // The English window takes the place the window manager gives a new window,
     // so QDialog's own placing is skipped for both.
     QWidget::showEvent(event);
+    // The sound server is connected to, on a thread of its own, once the
+    // first practice window stands, long before a learner can have started
+    // an exercise and struck a wrong key: its libraries and connection cost
+    // memory that a program only opened and closed need not pay, and no
+    // core while the window is drawn.
+    constexpr int kAfterTheWindowMs = 300;
+    QTimer::singleShot(kAfterTheWindowMs, this, [] { toolkit::prepareSound(); });
     toolkit::showFocusFromOpening(this);
     if (m_keys.layout == PracticeLayout::Greek) {
         cmdStart->setFocus(Qt::OtherFocusReason);

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "toolkit/Application.h"
-#include "toolkit/Sound.h"
 
 namespace daktylo {
 
@@ -61,8 +60,7 @@ bool PracticeAhead::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PracticeAhead::prepare() {
-    // The bell is loaded on a thread of its own, once.
-    auto steps = std::make_shared<Steps>(Steps{[] { toolkit::prepareSound(); }});
+    auto steps = std::make_shared<Steps>();
     const PracticeLayout layout = m_keysNow().layout;
     const qreal ratio = m_mainWindow->devicePixelRatioF();
     const bool pictures = m_prepared != std::pair(layout, ratio);

@@ -11,8 +11,7 @@
 // the rest it is given when it is opened. The first time, and whenever the
 // language's layout or the screen's scaling changes, the pictures and fonts
 // of the window are prepared first, one step at a time, and the memory that
-// this passing work freed goes back to the system. The sound server is
-// connected to then too, so that the first refused key sounds at once.
+// this passing work freed goes back to the system.
 #pragma once
 
 #include <QObject>

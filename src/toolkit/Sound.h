@@ -10,8 +10,8 @@
 namespace daktylo::toolkit {
 
 // Connects to the sound server and has it load the bell, on a thread of its
-// own: off the start-up, so that the first refused key sounds at once.
-// Until that is done, and for good where it fails, beeps ring the X bell.
+// own, so that the first refused key sounds at once; once is enough. Until
+// that is done, and for good where it fails, beeps ring the X bell.
 void prepareSound();
 
 // The beep of a refused key.
