@@ -582,6 +582,10 @@ def results(args):
     home = learner.session.home
     for variable in ("XDG_DATA_HOME", "XDG_STATE_HOME", "TMPDIR"):
         learner.env[variable] = os.path.join(home, variable.lower())
+    # Made, so that a file written there would be there to be found.
+    for variable in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
+                     "TMPDIR"):
+        os.makedirs(learner.env[variable], exist_ok=True)
     started_in = os.getcwd()
     os.chdir(home)
     try:
