@@ -2,8 +2,9 @@
 # Installs what daktylo needs to build, run and test on Debian 12, when it is
 # missing. One optional mode adds what a further step needs:
 #   --test     the test suite (Valgrind, the accessibility bus, a window
-#              manager, the spelling dictionaries that check the courses, the
-#              input methods, weston and Qt's Wayland plugin, locale sources)
+#              manager, a sound server, the clipboard and bell tools, the
+#              spelling dictionaries that check the courses, the input
+#              methods, weston and Qt's Wayland plugin, locale sources)
 #   --package  building, validating and installing the Debian package
 #   --fuzz     the libFuzzer build (clang)
 #   --bench    the benchmark (Google Benchmark, xcb damage, callgrind)
@@ -24,7 +25,8 @@ packages=(
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(valgrind dbus at-spi2-core python3-pyatspi openbox
                hunspell hunspell-el hunspell-en-us
-               ibus fcitx5 fcitx5-frontend-qt6 weston qt6-wayland locales)
+               ibus fcitx5 fcitx5-frontend-qt6 weston qt6-wayland locales
+               x11-xserver-utils xclip pulseaudio pulseaudio-utils)
 elif [[ "${1:-}" == "--package" ]]; then
     packages+=(dpkg-dev desktop-file-utils appstream strace file man-db dbus at-spi2-core python3-pyatspi)
 elif [[ "${1:-}" == "--fuzz" ]]; then

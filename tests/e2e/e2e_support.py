@@ -119,3 +119,98 @@ class Bells:
 
     def close(self):
         self.x11.XCloseDisplay(self.display)
+
+
+class _XImage(ctypes.Structure):
+    # The head of Xlib's XImage, up to the colour masks.
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int), ("red_mask", ctypes.c_ulong),
+                ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
+
+
+_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+
+
+class Pixels:
+    """Reads rectangles of a window's pixels straight from the X server
+    (XGetImage), in a few milliseconds: fast enough to watch a mark that
+    lasts a fraction of a second, where starting xwd each time is not."""
+
+    def __init__(self, display):
+        self.x11 = x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XGetImage.restype = ctypes.POINTER(_XImage)
+        x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                  ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x11.XSetErrorHandler.argtypes = [_ERROR_HANDLER]
+        # A window that closes while it is read gives an X error, which
+        # Xlib's own handler would answer by ending this process.
+        self._ignore = _ERROR_HANDLER(lambda display, event: 0)
+        x11.XSetErrorHandler(self._ignore)
+        self.display = x11.XOpenDisplay(display.encode())
+        if not self.display:
+            raise Failure(f"cannot open {display} to read pixels")
+
+    def grab(self, wid, rect):
+        """The pixels of rect (x, y, width, height) of the window's client area."""
+        x, y, width, height = rect
+        ZPIXMAP, ALL_PLANES = 2, 0xFFFFFFFF
+        image = self.x11.XGetImage(self.display, int(wid), x, y, width, height, ALL_PLANES, ZPIXMAP)
+        if not image:
+            raise Failure(f"cannot read the pixels of window {wid} at {rect}")
+        try:
+            head = image.contents
+            if head.bits_per_pixel != 32:
+                raise Failure(f"the X server gave {head.bits_per_pixel} bits per pixel")
+            data = ctypes.string_at(head.data, head.bytes_per_line * height)
+            rows = [data[r * head.bytes_per_line:r * head.bytes_per_line + 4 * width]
+                    for r in range(height)]
+            return Image(rect, rows, (head.red_mask, head.green_mask, head.blue_mask),
+                         "little" if head.byte_order == 0 else "big")
+        finally:
+            self.x11.XFree(head.data)
+            self.x11.XFree(image)
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)
+
+
+class Image:
+    """Pixels read by Pixels.grab: equal when every pixel is."""
+
+    def __init__(self, rect, rows, masks, byte_order):
+        self.rect = rect
+        self.rows = rows
+        self.masks = masks
+        self.byte_order = byte_order
+
+    def __eq__(self, other):
+        return isinstance(other, Image) and self.rect == other.rect and self.rows == other.rows
+
+    def rgb(self, x, y):
+        """The colour at (x, y) of the window, inside the rectangle read."""
+        left, top = self.rect[:2]
+        start = 4 * (x - left)
+        value = int.from_bytes(self.rows[y - top][start:start + 4], self.byte_order)
+        return tuple((value & m) >> ((m & -m).bit_length() - 1) for m in self.masks)
+
+    def points(self):
+        x0, y0, width, height = self.rect
+        return [(x, y) for y in range(y0, y0 + height) for x in range(x0, x0 + width)]
+
+    def changed(self, other):
+        """The points where the two images of one rectangle differ."""
+        return [(x, y) for x, y in self.points() if self.rgb(x, y) != other.rgb(x, y)]
+
+    def share(self, colour):
+        """The share of the pixels that have this colour."""
+        points = self.points()
+        return sum(self.rgb(x, y) == colour for x, y in points) / len(points)

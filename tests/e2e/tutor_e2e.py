@@ -139,6 +139,13 @@ class Desktop:
         self.env["DISPLAY"] = display
         self.env.setdefault("LANG", "C.UTF-8")
         self.env["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="daktylo-e2e-")
+        # No sound server, and none started on the way by the sound library:
+        # a refused key then rings the X bell, which the tests count.
+        for name in ("PULSE_SERVER", "PULSE_SINK", "PULSE_COOKIE", "PIPEWIRE_REMOTE"):
+            self.env.pop(name, None)
+        self.env["PULSE_CLIENTCONFIG"] = os.path.join(self.env["XDG_RUNTIME_DIR"], "pulse.conf")
+        with open(self.env["PULSE_CLIENTCONFIG"], "w") as config:
+            config.write("autospawn = no\n")
         self.window_manager = None
         if window_manager:
             # Its own configuration folders, so that no desktop settings of
