@@ -456,12 +456,13 @@ def heard(args):
     try:
         server = SoundServer(learner.session)
         learner.env["PULSE_SERVER"] = server.env["PULSE_SERVER"]
+        learner.env.pop("CANBERRA_DRIVER", None)  # the sound library's own choice
         learner.start()
-        # The tutor connects a moment after its main window is drawn.
-        wait_until(lambda: server.serves(learner.tutor.process.pid), 15,
-                   "the tutor did not become the sound server's client with the bell cached")
         first = course(args.lessons_tool, args.daktylo, True)[0][2]
         learner.open_practice()
+        # The tutor connects a moment after the practice window stands.
+        wait_until(lambda: server.serves(learner.tutor.process.pid), 15,
+                   "the tutor did not become the sound server's client with the bell cached")
         learner.start_exercise(True)
         recording = Recording(server)
         # Half a second of what the sink plays before any wrong key.

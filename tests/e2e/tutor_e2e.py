@@ -146,6 +146,9 @@ class Desktop:
         self.env["PULSE_CLIENTCONFIG"] = os.path.join(self.env["XDG_RUNTIME_DIR"], "pulse.conf")
         with open(self.env["PULSE_CLIENTCONFIG"], "w") as config:
             config.write("autospawn = no\n")
+        # Nor a sound card of the machine, through the sound library's ALSA
+        # driver: only a driver that does not exist leaves it the X bell.
+        self.env["CANBERRA_DRIVER"] = "none"
         self.window_manager = None
         if window_manager:
             # Its own configuration folders, so that no desktop settings of
