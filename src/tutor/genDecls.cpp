@@ -29,10 +29,13 @@ std::string variable(const char* name) {
 }
 
 // An absolute folder of a variable, with daktylo under it; empty otherwise.
-std::filesystem::path lessonsUnder(const std::string& folder) {
-    const std::filesystem::path base(folder);
-    if (folder.empty() || !base.is_absolute()) return {};
-    return (base / "daktylo").lexically_normal();
+std::filesystem::path lessonsUnder(std::string_view folder) {
+    if (folder.empty() || folder.front() != '/') return {};
+    while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+    std::string path(folder);
+    if (path.size() > 1) path += '/';
+    path += "daktylo";
+    return path;
 }
 
 }  // namespace
@@ -77,7 +80,7 @@ std::filesystem::path userLessonFolder(const LessonEnvironment& environment) {
     // A relative $XDG_DATA_HOME counts as unset, as the base-directory rules say.
     if (auto folder = lessonsUnder(environment.dataHome); !folder.empty()) return folder;
     if (environment.home.empty()) return {};
-    return lessonsUnder((std::filesystem::path(environment.home) / ".local/share").string());
+    return lessonsUnder(environment.home + "/.local/share");
 }
 
 std::vector<std::filesystem::path> sharedLessonFolders(const LessonEnvironment& environment) {
@@ -89,7 +92,8 @@ std::vector<std::filesystem::path> sharedLessonFolders(const LessonEnvironment& 
     for (std::size_t start = 0; start <= dirs.size();) {
         std::size_t end = dirs.find(':', start);
         if (end == std::string::npos) end = dirs.size();
-        if (auto folder = lessonsUnder(dirs.substr(start, end - start)); !folder.empty()) {
+        if (auto folder = lessonsUnder(std::string_view(dirs).substr(start, end - start));
+            !folder.empty()) {
             folders.push_back(folder);
         }
         start = end + 1;
@@ -100,11 +104,13 @@ std::vector<std::filesystem::path> sharedLessonFolders(const LessonEnvironment& 
 std::vector<std::filesystem::path> lessonFolders(const LessonEnvironment& environment,
                                                  const std::filesystem::path& programFolder) {
     std::vector<std::filesystem::path> folders = sharedLessonFolders(environment);
-    if (!programFolder.empty()) folders.push_back(programFolder.lexically_normal());
+    if (!programFolder.empty()) folders.push_back(programFolder);
     // A folder named twice is looked in once, at its first place.
     std::vector<std::filesystem::path> once;
+    once.reserve(folders.size());
     for (auto& folder : folders) {
-        if (std::find(once.begin(), once.end(), folder) == once.end()) once.push_back(folder);
+        const auto same = [&](const auto& f) { return f.native() == folder.native(); };
+        if (std::none_of(once.begin(), once.end(), same)) once.push_back(std::move(folder));
     }
     return once;
 }
@@ -117,7 +123,11 @@ std::vector<std::filesystem::path> lessonFolders() {
         if (!program.empty()) folders.push_back(program);
         return folders;
     }
-    return lessonFolders(lessonEnvironment(), program);
+    // Looked up once, like the program's folder: nothing changes the
+    // variables of the running tutor.
+    static const std::vector<std::filesystem::path> folders =
+        lessonFolders(lessonEnvironment(), program);
+    return folders;
 }
 
 bool holdsLessonFile(const std::filesystem::path& file) {
