@@ -27,8 +27,8 @@ std::string toUtf8(std::u16string_view text);
 // Unicode line and paragraph separators as \uNNNN.
 std::string listedText(std::u16string_view text);
 
-// "encoding: cp1253|UTF-8|UTF-8 BOM line ends: CR LF, CR, LF|none", naming
-// only the line ends that the file holds.
+// "encoding: cp1253|ISO-8859-7|UTF-8|UTF-8 BOM|UTF-16LE BOM|UTF-16BE BOM
+// line ends: CR LF, CR, LF|none", naming only the line ends that the file holds.
 std::string formatText(const LessonReport& report);
 
 }  // namespace daktylo

@@ -186,6 +186,69 @@ std::string utf8Of(std::string_view cp1253) {
     return out;
 }
 
+std::u16string charactersOf(std::string_view cp1253) {
+    std::u16string out;
+    for (const char byte : cp1253) out.push_back(cp1253ToUnicode(static_cast<unsigned char>(byte)));
+    return out;
+}
+
+// Windows Notepad's "Unicode" (little endian) and its big-endian kin.
+std::string utf16Of(std::string_view cp1253, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t c : charactersOf(cp1253)) {
+        const char high = static_cast<char>(c >> 8);
+        const char low = static_cast<char>(c & 0xFF);
+        out += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return out;
+}
+
+// ISO-8859-7 puts the Greek block U+0384..U+03CE at 0xB4..0xFE, and the
+// signs it shares with Latin-1 at their Latin-1 bytes.
+std::string isoOf(std::string_view cp1253) {
+    std::string out;
+    for (const char16_t c : charactersOf(cp1253)) {
+        if (c >= 0x0384 && c <= 0x03CE) {
+            out.push_back(static_cast<char>(c - 0x2D0));
+        } else if (c == 0x2015) {
+            out.push_back('\xAF');
+        } else if (c < 0x100) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            ADD_FAILURE() << "no ISO-8859-7 byte for U+" << std::hex << int(c);
+        }
+    }
+    return out;
+}
+
+// The accented letters written apart, as a PDF or a Mac editor gives them.
+std::string decomposedOf(std::string_view cp1253) {
+    static const std::map<char16_t, std::u16string> apart = {
+        {u'ά', u"α\u0301"}, {u'έ', u"ε\u0301"}, {u'ή', u"η\u0301"}, {u'ί', u"ι\u0301"},
+        {u'ό', u"ο\u0301"}, {u'ύ', u"υ\u0301"}, {u'ώ', u"ω\u0301"}, {u'Ά', u"Α\u0301"},
+        {u'Έ', u"Ε\u0301"}, {u'Ή', u"Η\u0301"}, {u'Ί', u"Ι\u0301"}, {u'Ό', u"Ο\u0301"},
+        {u'Ύ', u"Υ\u0301"}, {u'Ώ', u"Ω\u0301"}, {u'ϊ', u"ι\u0308"}, {u'ϋ', u"υ\u0308"},
+        {u'Ϊ', u"Ι\u0308"}, {u'Ϋ', u"Υ\u0308"}, {u'ΐ', u"ι\u0308\u0301"},
+        {u'ΰ', u"υ\u0308\u0301"}};
+    std::string out;
+    for (const char16_t c : charactersOf(cp1253)) {
+        const auto found = apart.find(c);
+        for (const char16_t d : found == apart.end() ? std::u16string(1, c) : found->second) {
+            if (d < 0x80) {
+                out.push_back(static_cast<char>(d));
+            } else if (d < 0x800) {
+                out.push_back(static_cast<char>(0xC0 | (d >> 6)));
+                out.push_back(static_cast<char>(0x80 | (d & 0x3F)));
+            } else {
+                out.push_back(static_cast<char>(0xE0 | (d >> 12)));
+                out.push_back(static_cast<char>(0x80 | ((d >> 6) & 0x3F)));
+                out.push_back(static_cast<char>(0x80 | (d & 0x3F)));
+            }
+        }
+    }
+    return out;
+}
+
 std::string lineFeedsOf(std::string_view bytes) {
     std::string out;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -212,10 +275,11 @@ Table tableOf(const TutorState& s) {
 
 }  // namespace
 
-// A teacher opens a shipped course in a modern editor and saves it: as UTF-8
-// with or without a byte-order mark, with Unix line ends, or both. Each loads
-// the very table of the file as shipped.
-TEST_F(LoadLanguage, shippedCoursesSavedAsUtf8OrWithLineFeedsLoadTheSameTable) {
+// A teacher opens a shipped course in an editor and saves it: as UTF-8 with
+// or without a byte-order mark, with Unix line ends, or both; as Notepad's
+// "Unicode" (UTF-16); in the older ISO-8859-7; with the accents written
+// apart. Each loads the very table of the file as shipped.
+TEST_F(LoadLanguage, shippedCoursesSavedByAnyEditorLoadTheSameTable) {
     const struct {
         const char* name;
         std::function<std::string(const std::string&)> save;
@@ -226,6 +290,12 @@ TEST_F(LoadLanguage, shippedCoursesSavedAsUtf8OrWithLineFeedsLoadTheSameTable) {
         {"UTF-8 and LF", [](const std::string& b) { return lineFeedsOf(utf8Of(b)); }},
         {"UTF-8 with BOM and LF",
          [](const std::string& b) { return "\xEF\xBB\xBF" + lineFeedsOf(utf8Of(b)); }},
+        {"UTF-16LE", [](const std::string& b) { return utf16Of(b, false); }},
+        {"UTF-16BE", [](const std::string& b) { return utf16Of(b, true); }},
+        {"UTF-16LE and LF", [](const std::string& b) { return utf16Of(lineFeedsOf(b), false); }},
+        {"ISO-8859-7", [](const std::string& b) { return isoOf(b); }},
+        {"ISO-8859-7 and LF", [](const std::string& b) { return lineFeedsOf(isoOf(b)); }},
+        {"UTF-8, accents apart", [](const std::string& b) { return decomposedOf(b); }},
     };
     for (const std::int16_t language : {1, 2}) {
         const char* name = language == 1 ? "velkano.dat" : "velkanox.dat";
