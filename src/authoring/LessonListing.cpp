@@ -96,7 +96,9 @@ std::string cell(const LessonDiagnostic& d) {
     return std::to_string(d.chapter) + "." + std::to_string(d.exercise);
 }
 
-std::string message(const LessonDiagnostic& d, const LessonReport& report) {
+}  // namespace
+
+std::string warningText(const LessonDiagnostic& d, const LessonReport& report) {
     switch (d.issue) {
         case LessonIssue::BadChapterNumber:
             return "το πρώτο πεδίο (κεφάλαιο) δεν είναι αριθμός από -32768 έως 32767· "
@@ -173,8 +175,6 @@ std::string problemText(LoadProblem problem) {
     return "το αρχείο δεν διαβάζεται";
 }
 
-}  // namespace
-
 ListingStatus listLessonFile(const std::string& path, std::ostream& out, std::ostream& err,
                              bool heading) {
     if (heading) out << "==> " << path << " <==\n";
@@ -197,7 +197,7 @@ ListingStatus listLessonFile(const std::string& path, std::ostream& out, std::os
     // A terminal shows the warnings of a file after its table, not after the last one.
     out << "chapters: " << state->maxKef << " exercises: " << state->maxAsk << std::endl;
     for (const auto& d : report.diagnostics) {
-        err << path << ':' << d.line << ": warning: " << message(d, report) << '\n';
+        err << path << ':' << d.line << ": warning: " << warningText(d, report) << '\n';
     }
     return report.diagnostics.empty() ? ListingStatus::Clean : ListingStatus::Warnings;
 }
