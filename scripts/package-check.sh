@@ -295,10 +295,11 @@ else
         sh -c 'cmp "$1" "$2/velkano.dat" && [ "$(stat -c %a "$2/velkano.dat")" = 644 ]' sh \
         "$tmp/lab.dat" "$system_lessons"
     which_out=$("${session[@]}" daktylo-lessons --which)
-    if grep -qxF "ελληνικά: $system_lessons/velkano.dat" <<<"$which_out"; then
-        pass "daktylo-lessons --which names $system_lessons/velkano.dat"
+    if grep -qxF "ελληνικά: $system_lessons/velkano.dat" <<<"$which_out" &&
+        grep -qxF "αγγλικά: /usr/lib/daktylo/velkanox.dat" <<<"$which_out"; then
+        pass "daktylo-lessons --which names $system_lessons/velkano.dat and the package's English course"
     else
-        fail "daktylo-lessons --which does not name $system_lessons/velkano.dat"
+        fail "daktylo-lessons --which does not name $system_lessons/velkano.dat and /usr/lib/daktylo/velkanox.dat"
     fi
     sed 's/^/    /' <<<"$which_out"
     start_tutor "$tmp/opened-lab"

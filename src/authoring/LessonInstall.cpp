@@ -128,10 +128,13 @@ bool isLatinLetter(char16_t c) {
 std::filesystem::path tutorFolder() {
     const std::filesystem::path own = programFolder();
     if (own.empty()) return own;
-    std::error_code error;
-    if (std::filesystem::exists(own / "daktylo", error)) return own;
-    const auto installed = (own / DAKTYLO_TUTOR_FROM_TOOL).lexically_normal();
-    if (std::filesystem::exists(installed / "daktylo", error)) return installed;
+    // The tutor looks in the folder of its real executable: /usr/bin/daktylo
+    // is a link into /usr/lib/daktylo.
+    for (const auto& tutor : {own / "daktylo", own / DAKTYLO_TUTOR_FROM_TOOL / "daktylo"}) {
+        std::error_code error;
+        const auto real = std::filesystem::canonical(tutor, error);
+        if (!error) return real.parent_path();
+    }
     return own;
 }
 

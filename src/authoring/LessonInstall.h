@@ -21,8 +21,9 @@ namespace daktylo {
 // folders when $XDG_DATA_DIRS is unset.
 inline constexpr const char* kSystemLessonFolder = "/usr/local/share/daktylo";
 
-// The folder of the tutor's executable, as the tutor would find it: beside
-// this tool in a build, or where an install puts the tutor.
+// The folder of the tutor's executable, as the tutor finds it (links
+// followed): the tutor is beside this tool in a build, or where an install
+// puts it; this tool's folder when neither holds it.
 std::filesystem::path tutorFolder();
 
 // For each language, the file the tutor would read and every place in order:

@@ -204,6 +204,27 @@ def which_names_the_right_file(binary, folder):
           f"--which with empty variables: {empty['αγγλικά'][1]!r}")
 
 
+def which_finds_an_installed_tutor(binary, folder):
+    """Installed, the tool is in bin/ and the tutor in lib/daktylo/, with a
+    link to it in bin/: the tutor's own folder is where the link leads."""
+    prefix = Path(folder) / "prefix"
+    shutil.rmtree(prefix, ignore_errors=True)
+    (prefix / "bin").mkdir(parents=True)
+    (prefix / "lib/daktylo").mkdir(parents=True)
+    tool = prefix / "bin/daktylo-lessons"
+    shutil.copy2(binary, tool)
+    (prefix / "lib/daktylo/daktylo").write_bytes(b"")
+    (prefix / "bin/daktylo").symlink_to("../lib/daktylo/daktylo")
+    (prefix / "lib/daktylo/velkano.dat").write_bytes(b"1#1#\xe1#\r\n")
+    found = which(tool, clean_environment(HOME=str(prefix / "home"),
+                                          XDG_DATA_DIRS=str(prefix / "share")))
+    check(found.get("ελληνικά", ("",))[0] == str(prefix / "lib/daktylo/velkano.dat"),
+          f"--which of an installed tool: {found!r}")
+    check(found.get("αγγλικά", ("", [("", "")]))[1][-1][1] ==
+          str(prefix / "lib/daktylo/velkanox.dat"),
+          f"--which of an installed tool, the tutor's folder: {found!r}")
+
+
 def install(binary, env, *args):
     return run(binary, "--install", *args, env=env)
 
@@ -301,6 +322,7 @@ def main(argv):
         warnings_in_line_order(binary, folder)
         one_line_only_when_true(binary, folder)
         which_names_the_right_file(binary, folder)
+        which_finds_an_installed_tutor(binary, folder)
         install_checks(binary, folder)
         help_text(binary)
     for failure in failures:
