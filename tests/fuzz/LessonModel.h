@@ -186,8 +186,11 @@ inline std::pair<std::u16string, bool> modelDecode(std::string_view bytes) {
 
 // Loads `bytes` into `state` as the tutor should; returns the number of lines.
 inline long modelLoad(TutorState& state, std::string_view bytes) {
-    const auto [characters, compose] = modelDecode(bytes);
-    const std::u16string_view all(characters);
+    // Not a structured binding: clang 14, which builds the fuzzers, cannot
+    // capture one in the lambda below.
+    const auto decoded = modelDecode(bytes);
+    const bool compose = decoded.second;
+    const std::u16string_view all(decoded.first);
     const bool lineFeedEnds = all.find(u'\r') == std::u16string_view::npos;
 
     for (int chapter = 1; chapter <= kLastChapter; ++chapter) {
