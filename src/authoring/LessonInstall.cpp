@@ -27,7 +27,7 @@ const char* languageName(std::int16_t language) {
 }
 
 class Descriptor {
-public:
+  public:
     explicit Descriptor(int fd) : m_fd(fd) {}
     ~Descriptor() {
         if (m_fd >= 0) ::close(m_fd);
@@ -37,7 +37,7 @@ public:
     int get() const { return m_fd; }
     int release() { return std::exchange(m_fd, -1); }
 
-private:
+  private:
     int m_fd;
 };
 
@@ -234,8 +234,9 @@ InstallStatus installLessonFile(const InstallRequest& request, std::ostream& out
     const std::optional<std::int16_t> language =
         request.language ? request.language : languageOfLetters(*state);
     if (!language) {
-        return refuse("από τα γράμματα των ασκήσεων δεν φαίνεται αν είναι ελληνικά ή αγγλικά "
-                      "μαθήματα: δώστε --greek ή --english");
+        return refuse(
+            "από τα γράμματα των ασκήσεων δεν φαίνεται αν είναι ελληνικά ή αγγλικά "
+            "μαθήματα: δώστε --greek ή --english");
     }
 
     const std::filesystem::path target = request.folder / lessonFileName(*language);
@@ -245,15 +246,17 @@ InstallStatus installLessonFile(const InstallRequest& request, std::ostream& out
     };
     std::error_code error;
     std::filesystem::create_directories(request.folder, error);
-    if (error) return fail("ο φάκελος " + request.folder.string() + " δεν φτιάχτηκε: " +
-                           error.message());
+    if (error)
+        return fail("ο φάκελος " + request.folder.string() + " δεν φτιάχτηκε: " + error.message());
     std::string old;
     bool keepOld = false;
     if (holdsLessonFile(target)) {
         if (const LoadProblem problem = readWhole(target.string(), old);
             problem != LoadProblem::None) {
-            return fail("στη θέση " + target.string() + " υπάρχει κάτι που δεν αντιγράφεται ως "
-                        "αντίγραφο ασφαλείας (" + problemText(problem) + ")");
+            return fail("στη θέση " + target.string() +
+                        " υπάρχει κάτι που δεν αντιγράφεται ως "
+                        "αντίγραφο ασφαλείας (" +
+                        problemText(problem) + ")");
         }
         keepOld = true;
     }

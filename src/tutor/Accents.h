@@ -17,9 +17,9 @@ namespace daktylo {
 // The combining marks of Unicode's blocks of combining diacritical marks.
 constexpr bool isCombiningMark(char16_t c) {
     return static_cast<char16_t>(c - 0x0300) < 0x70 ||
-           (c >= 0x1AB0 && (c <= 0x1AFF || static_cast<char16_t>(c - 0x1DC0) < 0x40 ||
-                            static_cast<char16_t>(c - 0x20D0) < 0x30 ||
-                            static_cast<char16_t>(c - 0xFE20) < 0x10));
+           (c >= 0x1AB0 &&
+            (c <= 0x1AFF || static_cast<char16_t>(c - 0x1DC0) < 0x40 ||
+             static_cast<char16_t>(c - 0x20D0) < 0x30 || static_cast<char16_t>(c - 0xFE20) < 0x10));
 }
 
 bool hasCombiningMark(std::u16string_view text);

@@ -65,7 +65,9 @@ constexpr std::uint64_t zeroBytes(std::uint64_t word) {
     return ~(((word & kLow7) + kLow7) | word | kLow7);
 }
 
-constexpr std::uint64_t everyByte(unsigned char byte) { return 0x0101010101010101ull * byte; }
+constexpr std::uint64_t everyByte(unsigned char byte) {
+    return 0x0101010101010101ull * byte;
+}
 
 // The number of bytes of a zeroBytes() mask, summed into the top byte by one
 // multiplication (a population count is a library call on plain x86-64).

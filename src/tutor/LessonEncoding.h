@@ -68,11 +68,11 @@ class LessonFormatDetector {
 
     unsigned char m_head[2] = {};  // the first two bytes: a UTF-16 byte-order mark?
     bool m_anyCr = false;
-    bool m_anyCr16 = false;      // a CR among the UTF-16 code units
+    bool m_anyCr16 = false;        // a CR among the UTF-16 code units
     unsigned char m_unitByte = 0;  // the first byte of a code unit that a piece cut
-    bool m_anyC1 = false;        // a byte 0x80..0x9F: code page 1253
-    long m_isoAlpha = 0;         // bytes 0xB6
-    long m_cp1253Alpha = 0;      // bytes 0xA2
+    bool m_anyC1 = false;          // a byte 0x80..0x9F: code page 1253
+    long m_isoAlpha = 0;           // bytes 0xB6
+    long m_cp1253Alpha = 0;        // bytes 0xA2
     bool m_anyHigh = false;
     bool m_validUtf8 = true;
     int m_need = 0;              // continuation bytes still due in the current sequence

@@ -49,7 +49,7 @@ enum class LessonIssue {
     Replaced,             // overwrites the text an earlier line stored in the same cell
     AfterGap,             // an earlier exercise of the chapter is empty: practice stops there
     BeyondLastChapter,    // chapter above the chapter of the last accepted line
-    UnsupportedCharacter, // UTF-8, UTF-16: a character outside the BMP (an emoji…), read as U+FFFD
+    UnsupportedCharacter, // UTF-8, UTF-16: outside the BMP (an emoji…), read as U+FFFD
     UncomposedMark,       // accepted text with a combining mark that composes with nothing
 };
 

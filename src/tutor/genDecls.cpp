@@ -86,9 +86,9 @@ std::filesystem::path userLessonFolder(const LessonEnvironment& environment) {
 std::vector<std::filesystem::path> sharedLessonFolders(const LessonEnvironment& environment) {
     std::vector<std::filesystem::path> folders;
     if (auto user = userLessonFolder(environment); !user.empty()) folders.push_back(user);
-    const std::string dirs =
-        environment.dataDirs.empty() ? std::string("/usr/local/share:/usr/share")
-                                     : environment.dataDirs;
+    const std::string dirs = environment.dataDirs.empty()
+                                 ? std::string("/usr/local/share:/usr/share")
+                                 : environment.dataDirs;
     for (std::size_t start = 0; start <= dirs.size();) {
         std::size_t end = dirs.find(':', start);
         if (end == std::string::npos) end = dirs.size();

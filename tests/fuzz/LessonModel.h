@@ -88,7 +88,8 @@ inline const std::map<std::pair<char16_t, char16_t>, char16_t>& modelComposition
         std::map<std::pair<char16_t, char16_t>, char16_t> t;
         // Pairs of a letter and what it becomes with the mark.
         const auto add = [&](std::u16string_view pairs, char16_t mark) {
-            for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) t[{pairs[i], mark}] = pairs[i + 1];
+            for (std::size_t i = 0; i + 1 < pairs.size(); i += 2)
+                t[{pairs[i], mark}] = pairs[i + 1];
         };
         add(u"αάεέηήιίοόυύωώΑΆΕΈΗΉΙΊΟΌΥΎΩΏϊΐϋΰ", u'\u0301');
         add(u"ιϊυϋΙΪΥΫίΐύΰ", u'\u0308');
@@ -118,15 +119,24 @@ inline std::u16string modelCompose(std::u16string_view text) {
 // ISO-8859-7 is code page 1253 but for these bytes.
 inline char16_t modelIso8859_7(unsigned char byte) {
     switch (byte) {
-        case 0xA1: return u'‘';
-        case 0xA2: return u'’';
-        case 0xA4: return u'€';
-        case 0xA5: return u'₯';
-        case 0xAA: return u'ͺ';
-        case 0xAE: return u'\uFFFD';
-        case 0xB5: return u'΅';
-        case 0xB6: return u'Ά';
-        default: return byte >= 0x80 && byte < 0xA0 ? char16_t(byte) : cp1253ToUnicode(byte);
+        case 0xA1:
+            return u'‘';
+        case 0xA2:
+            return u'’';
+        case 0xA4:
+            return u'€';
+        case 0xA5:
+            return u'₯';
+        case 0xAA:
+            return u'ͺ';
+        case 0xAE:
+            return u'\uFFFD';
+        case 0xB5:
+            return u'΅';
+        case 0xB6:
+            return u'Ά';
+        default:
+            return byte >= 0x80 && byte < 0xA0 ? char16_t(byte) : cp1253ToUnicode(byte);
     }
 }
 
