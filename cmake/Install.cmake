@@ -1,6 +1,7 @@
 # `cmake --install` and the Debian package: the layout Linux desktops expect,
-# with the lesson files kept beside the tutor's real executable, because the
-# tutor reads them from the folder of /proc/self/exe.
+# with the package's lesson files kept beside the tutor's real executable,
+# the last folder where the tutor looks for them (the folder of
+# /proc/self/exe), after the user's and the system's folders.
 include(GNUInstallDirs)
 
 # The application id names the desktop entry, the icon and the AppStream
@@ -14,9 +15,9 @@ set(DAKTYLO_APP_ID internal.daktylo.Daktylo)
 set(DAKTYLO_SCREENSHOT_URL https://daktylo.internal/screenshots/practice-el.png)
 set(DAKTYLO_MAINTAINER "daktylo developers <maintainers@daktylo.internal>")
 
-# Not CMAKE_INSTALL_LIBDIR: with the prefix /usr on Debian that is the
-# multiarch folder, and the tutor's folder is its own private one.
-set(DAKTYLO_PKGLIBDIR lib/daktylo)
+# DAKTYLO_PKGLIBDIR (lib/daktylo, set before the sources) and not
+# CMAKE_INSTALL_LIBDIR: with the prefix /usr on Debian that is the multiarch
+# folder, and the tutor's folder is its own private one.
 
 set(packaging_src ${PROJECT_SOURCE_DIR}/packaging)
 set(packaging_out ${PROJECT_BINARY_DIR}/packaging)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package in build-pkg, validates its desktop entry and
 # AppStream file, installs it on this machine with apt-get, starts the tutor
-# from the menu entry's command under a private Xvfb, and removes the package
-# again. Prints a PASS or FAIL line per check; exits non-zero on any FAIL.
+# from the menu entry's command under a private Xvfb (with its own lessons,
+# then with a lab's course installed in /usr/local/share/daktylo, removed
+# again), and removes the package again. Prints a PASS or FAIL line per check; exits non-zero on any FAIL.
 # Needs root or sudo: it installs and purges the package `daktylo`.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -45,6 +46,8 @@ xvfb_pid=""
 app_pid=""
 launcher_pid=""
 installed_by_us=0
+system_lessons=/usr/local/share/daktylo
+created_system_lessons=0
 cleanup() {
     [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null
     [[ -n "$launcher_pid" ]] && kill "$launcher_pid" 2>/dev/null
@@ -53,6 +56,7 @@ cleanup() {
     if ((installed_by_us)) && dpkg-query -W -f='${Status}' daktylo 2>/dev/null | grep -q "ok installed"; then
         "${sudo[@]}" "${apt_env[@]}" apt-get remove --purge -y -qq daktylo > /dev/null 2>&1
     fi
+    ((created_system_lessons)) && "${sudo[@]}" rm -rf "$system_lessons"
     rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -213,49 +217,102 @@ resolved=$("${session[@]}" sh -c "command -v ${exec_line%% *}")
 # D-Bus library would start a bus that outlives the test); strace records
 # which lesson file the tutor opened and whether that worked.
 launch='echo $$ > "$0"; exec strace -qq -e trace=openat -o "$1" sh -c "exec $2"'
-(cd / && exec "${session[@]}" dbus-run-session -- sh -c "$launch" \
-    "$tmp/tracer.pid" "$tmp/opened" "$exec_line") > "$tmp/app.log" 2>&1 &
-launcher_pid=$!
-window=""
 message_box() { DISPLAY=$display xdotool search --name '^Πληροφορία$' 2>/dev/null; }
-for _ in $(seq 100); do
-    window=$(DISPLAY=$display xdotool search --onlyvisible --name 'Πληκτρολόγηση' 2>/dev/null | head -n 1)
-    [[ -n "$window" || -n "$(message_box)" ]] && break
-    sleep 0.2
-done
-app_pid=$(pgrep -P "$(cat "$tmp/tracer.pid" 2>/dev/null)" 2>/dev/null | head -n 1)
-if [[ -n "$window" ]]; then
-    sleep 1  # time for a message box that would follow the window
-    pass "the tutor's window \"$(DISPLAY=$display xdotool getwindowname "$window")\" is shown"
-else
-    fail "no window titled Πληκτρολόγηση within 20 s"
-fi
-if [[ -n "$(message_box)" ]]; then
-    fail "a message box \"Πληροφορία\" is open"
-else
-    pass "no message box \"Πληροφορία\""
-fi
-if grep -qE '"/usr/lib/daktylo/velkano\.dat", [^)]*\) = [0-9]+$' "$tmp/opened"; then
+# start_tutor TRACE: starts the menu's command, checks that its window shows
+# without a message box, ends it; the files it opened go to TRACE.
+start_tutor() {
+    local trace=$1 window=""
+    (cd / && exec "${session[@]}" dbus-run-session -- sh -c "$launch" \
+        "$tmp/tracer.pid" "$trace" "$exec_line") > "$tmp/app.log" 2>&1 &
+    launcher_pid=$!
+    for _ in $(seq 100); do
+        window=$(DISPLAY=$display xdotool search --onlyvisible --name 'Πληκτρολόγηση' 2>/dev/null | head -n 1)
+        [[ -n "$window" || -n "$(message_box)" ]] && break
+        sleep 0.2
+    done
+    app_pid=$(pgrep -P "$(cat "$tmp/tracer.pid" 2>/dev/null)" 2>/dev/null | head -n 1)
+    if [[ -n "$window" ]]; then
+        sleep 1  # time for a message box that would follow the window
+        pass "the tutor's window \"$(DISPLAY=$display xdotool getwindowname "$window")\" is shown"
+    else
+        fail "no window titled Πληκτρολόγηση within 20 s"
+    fi
+    if [[ -n "$(message_box)" ]]; then
+        fail "a message box \"Πληροφορία\" is open"
+    else
+        pass "no message box \"Πληροφορία\""
+    fi
+    if [[ -n "$app_pid" ]] && kill -0 "$app_pid" 2>/dev/null; then
+        kill "$app_pid"
+    else
+        fail "the tutor is no longer running"
+        sed 's/^/    /' "$tmp/app.log"
+    fi
+    # The bus goes when the tutor is gone.
+    for _ in $(seq 50); do
+        kill -0 "$launcher_pid" 2>/dev/null || break
+        sleep 0.2
+    done
+    kill "$launcher_pid" 2>/dev/null
+    wait "$launcher_pid" 2>/dev/null
+    app_pid=""
+    launcher_pid=""
+}
+# opened TRACE FILE: the tutor opened FILE, and that worked.
+opened() { grep -qE "\"${2//./\\.}\", [^)]*\) = [0-9]+$" "$1"; }
+
+start_tutor "$tmp/opened"
+if opened "$tmp/opened" /usr/lib/daktylo/velkano.dat; then
     pass "the tutor read its lessons from /usr/lib/daktylo/velkano.dat"
 else
     fail "the tutor did not open /usr/lib/daktylo/velkano.dat"
     grep -E 'velkano' "$tmp/opened" | sed 's/^/    /'
 fi
-if [[ -n "$app_pid" ]] && kill -0 "$app_pid" 2>/dev/null; then
-    kill "$app_pid"
+
+# --- a lab's course in /usr/local/share/daktylo --------------------------------
+# An administrator installs the school's course for every user; the tutor
+# takes it before the package's own. The folder is removed again afterwards,
+# and a folder this machine had already is left alone.
+if [[ -e "$system_lessons" ]]; then
+    echo "SKIP: $system_lessons exists on this machine and is left alone"
 else
-    fail "the tutor is no longer running"
-    sed 's/^/    /' "$tmp/app.log"
+    echo "== daktylo-lessons --install --system"
+    # The learners' first exercise, in code page 1253: "δοκιμή του εργαστηρίου".
+    printf '1#1#\xe4\xef\xea\xe9\xec\xde \xf4\xef\xf5 \xe5\xf1\xe3\xe1\xf3\xf4\xe7\xf1\xdf\xef\xf5#\r\n' > "$tmp/lab.dat"
+    printf '1#1#asdf#\r\n' > "$tmp/broken.dat"
+    printf '1#1#unclosed\r\n' >> "$tmp/broken.dat"
+    created_system_lessons=1
+    if "${sudo[@]}" daktylo-lessons --install --system "$tmp/broken.dat" > "$tmp/install.out" 2>&1; then
+        fail "daktylo-lessons --install --system took a broken course"
+    elif [[ -e "$system_lessons" ]]; then
+        fail "a refused course left $system_lessons behind"
+    else
+        pass "daktylo-lessons --install --system refuses a broken course and makes nothing"
+    fi
+    check "daktylo-lessons --install --system installs the lab's course" \
+        "${sudo[@]}" daktylo-lessons --install --system "$tmp/lab.dat"
+    check "$system_lessons/velkano.dat holds the lab's course, readable by everyone" \
+        sh -c 'cmp "$1" "$2/velkano.dat" && [ "$(stat -c %a "$2/velkano.dat")" = 644 ]' sh \
+        "$tmp/lab.dat" "$system_lessons"
+    which_out=$("${session[@]}" daktylo-lessons --which)
+    if grep -qxF "ελληνικά: $system_lessons/velkano.dat" <<<"$which_out" &&
+        grep -qxF "αγγλικά: /usr/lib/daktylo/velkanox.dat" <<<"$which_out"; then
+        pass "daktylo-lessons --which names $system_lessons/velkano.dat and the package's English course"
+    else
+        fail "daktylo-lessons --which does not name $system_lessons/velkano.dat and /usr/lib/daktylo/velkanox.dat"
+    fi
+    sed 's/^/    /' <<<"$which_out"
+    start_tutor "$tmp/opened-lab"
+    if opened "$tmp/opened-lab" "$system_lessons/velkano.dat" &&
+        ! grep -q '/usr/lib/daktylo/velkano\.dat' "$tmp/opened-lab"; then
+        pass "the installed tutor read the lab's course from $system_lessons/velkano.dat"
+    else
+        fail "the installed tutor did not read $system_lessons/velkano.dat"
+        grep -E 'velkano' "$tmp/opened-lab" | sed 's/^/    /'
+    fi
+    "${sudo[@]}" rm -rf "$system_lessons"
+    created_system_lessons=0
 fi
-# The bus goes when the tutor is gone.
-for _ in $(seq 50); do
-    kill -0 "$launcher_pid" 2>/dev/null || break
-    sleep 0.2
-done
-kill "$launcher_pid" 2>/dev/null
-wait "$launcher_pid" 2>/dev/null
-app_pid=""
-launcher_pid=""
 kill "$xvfb_pid" 2>/dev/null
 wait "$xvfb_pid" 2>/dev/null
 xvfb_pid=""

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "TemporaryFolder.h"
 #include "toolkit/Fonts.h"
+#include "tutor/genDecls.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -18,6 +21,9 @@ int main(int argc, char** argv) {
         runtime.emplace("runtime");
         qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime->path().string()));
     }
+    // The lessons come from the program's folder alone (build/bin, or the
+    // test's own), never from a course the machine's user or system holds.
+    daktylo::overrideSharedFoldersForTesting(std::vector<std::filesystem::path>{});
     QLocale::setDefault(QLocale(QLocale::Greek, QLocale::Greece));
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

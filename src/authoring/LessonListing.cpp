@@ -60,10 +60,22 @@ std::string listedText(std::u16string_view text) {
 
 std::string formatText(const LessonReport& report) {
     std::string text = "encoding: ";
-    if (report.format.encoding == LessonEncoding::Utf8) {
-        text += report.format.byteOrderMark ? "UTF-8 BOM" : "UTF-8";
-    } else {
-        text += "cp1253";
+    switch (report.format.encoding) {
+        case LessonEncoding::Cp1253:
+            text += "cp1253";
+            break;
+        case LessonEncoding::Iso8859_7:
+            text += "ISO-8859-7";
+            break;
+        case LessonEncoding::Utf8:
+            text += report.format.byteOrderMark ? "UTF-8 BOM" : "UTF-8";
+            break;
+        case LessonEncoding::Utf16Le:
+            text += "UTF-16LE BOM";
+            break;
+        case LessonEncoding::Utf16Be:
+            text += "UTF-16BE BOM";
+            break;
     }
     text += " line ends: ";
     std::string ends;
@@ -84,7 +96,9 @@ std::string cell(const LessonDiagnostic& d) {
     return std::to_string(d.chapter) + "." + std::to_string(d.exercise);
 }
 
-std::string message(const LessonDiagnostic& d, const LessonReport& report) {
+}  // namespace
+
+std::string warningText(const LessonDiagnostic& d, const LessonReport& report) {
     switch (d.issue) {
         case LessonIssue::BadChapterNumber:
             return "το πρώτο πεδίο (κεφάλαιο) δεν είναι αριθμός από -32768 έως 32767· "
@@ -111,10 +125,20 @@ std::string message(const LessonDiagnostic& d, const LessonReport& report) {
                                       : std::to_string(d.other + 1) +
                                             " γραμμές του κειμένου διαβάζονται ως μία");
         case LessonIssue::UndefinedByte:
-            return "byte που δεν ορίζεται στην κωδικοσελίδα 1253· διαβάζεται ως U+FFFD";
+            return report.format.encoding == LessonEncoding::Iso8859_7
+                       ? "byte που δεν ορίζεται στο ISO-8859-7· διαβάζεται ως U+FFFD"
+                       : "byte που δεν ορίζεται στην κωδικοσελίδα 1253· διαβάζεται ως U+FFFD";
         case LessonIssue::UnsupportedCharacter:
-            return "χαρακτήρας έξω από το βασικό επίπεδο του Unicode (π.χ. emoji), που "
-                   "δεν πληκτρολογείται· διαβάζεται ως U+FFFD";
+            return isUtf16(report.format.encoding)
+                       ? "χαρακτήρας έξω από το βασικό επίπεδο του Unicode (π.χ. emoji) ή "
+                         "μισός χαρακτήρας UTF-16, που δεν πληκτρολογείται· διαβάζεται ως U+FFFD"
+                       : "χαρακτήρας έξω από το βασικό επίπεδο του Unicode (π.χ. emoji), που "
+                         "δεν πληκτρολογείται· διαβάζεται ως U+FFFD";
+        case LessonIssue::UncomposedMark:
+            return "η άσκηση " + cell(d) +
+                   " έχει σημάδι τονισμού (συνδυαστικό χαρακτήρα) που δεν ενώνεται με το "
+                   "γράμμα πριν από αυτό σε έναν χαρακτήρα του πληκτρολογίου· η άσκηση δεν "
+                   "μπορεί να ολοκληρωθεί";
         case LessonIssue::TextNotClosed:
             return "το κείμενο της άσκησης " + cell(d) +
                    " δεν κλείνει με «#»· αποθηκεύεται κενή άσκηση";
@@ -151,8 +175,6 @@ std::string problemText(LoadProblem problem) {
     return "το αρχείο δεν διαβάζεται";
 }
 
-}  // namespace
-
 ListingStatus listLessonFile(const std::string& path, std::ostream& out, std::ostream& err,
                              bool heading) {
     if (heading) out << "==> " << path << " <==\n";
@@ -175,7 +197,7 @@ ListingStatus listLessonFile(const std::string& path, std::ostream& out, std::os
     // A terminal shows the warnings of a file after its table, not after the last one.
     out << "chapters: " << state->maxKef << " exercises: " << state->maxAsk << std::endl;
     for (const auto& d : report.diagnostics) {
-        err << path << ':' << d.line << ": warning: " << message(d, report) << '\n';
+        err << path << ':' << d.line << ": warning: " << warningText(d, report) << '\n';
     }
     return report.diagnostics.empty() ? ListingStatus::Clean : ListingStatus::Warnings;
 }

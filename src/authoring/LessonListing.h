@@ -22,13 +22,17 @@ ListingStatus listLessonFile(const std::string& path, std::ostream& out, std::os
 
 std::string toUtf8(std::u16string_view text);
 
+// The Greek sentence of a warning, and of a file that cannot be read.
+std::string warningText(const LessonDiagnostic& diagnostic, const LessonReport& report);
+std::string problemText(LoadProblem problem);
+
 // An exercise text in UTF-8 on one line: a backslash as \\, LF as \n, TAB
 // as \t, any other control character as \xNN, and the C1 controls and the
 // Unicode line and paragraph separators as \uNNNN.
 std::string listedText(std::u16string_view text);
 
-// "encoding: cp1253|UTF-8|UTF-8 BOM line ends: CR LF, CR, LF|none", naming
-// only the line ends that the file holds.
+// "encoding: cp1253|ISO-8859-7|UTF-8|UTF-8 BOM|UTF-16LE BOM|UTF-16BE BOM
+// line ends: CR LF, CR, LF|none", naming only the line ends that the file holds.
 std::string formatText(const LessonReport& report);
 
 }  // namespace daktylo

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include "toolkit/MessageBox.h"
 
@@ -48,11 +49,24 @@ QString lessonProblemText(const LoadOutcome& outcome) {
             what = QStringLiteral("Το αρχείο μαθημάτων «%1» δεν μπόρεσε να διαβαστεί.");
             break;
     }
-    const QString where =
-        outcome.folderKnown
-            ? QStringLiteral("Αναζητήθηκε εδώ:\n%1").arg(path)
-            : QStringLiteral("Ο φάκελος του προγράμματος δεν βρέθηκε (το σύστημα δεν έχει "
-                             "/proc), οπότε το αρχείο δεν αναζητήθηκε πουθενά.");
+    QString where;
+    if (!outcome.folderKnown && outcome.looked.empty()) {
+        where = QStringLiteral("Ο φάκελος του προγράμματος δεν βρέθηκε (το σύστημα δεν έχει "
+                               "/proc), οπότε το αρχείο δεν αναζητήθηκε πουθενά.");
+    } else if (outcome.problem == LoadProblem::Missing && !outcome.found) {
+        // Every place, so that a teacher sees where a course may go.
+        QStringList places;
+        for (const auto& file : outcome.looked) {
+            places << QFile::decodeName(QByteArray::fromStdString(file));
+        }
+        where = QStringLiteral("Αναζητήθηκε, με αυτή τη σειρά, εδώ:\n%1").arg(places.join('\n'));
+        if (!outcome.folderKnown) {
+            where += QStringLiteral("\n\nΟ φάκελος του προγράμματος δεν βρέθηκε (το σύστημα "
+                                    "δεν έχει /proc), οπότε εκεί δεν αναζητήθηκε.");
+        }
+    } else {
+        where = QStringLiteral("Αναζητήθηκε εδώ:\n%1").arg(path);
+    }
     return what.arg(name) + QStringLiteral("\n\n") + where + QStringLiteral("\n\n") +
            QStringLiteral("Το πρόγραμμα συνεχίζει χωρίς ασκήσεις.");
 }

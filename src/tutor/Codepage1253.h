@@ -15,10 +15,16 @@ extern const std::array<char16_t, 256> kCp1253ToUnicode;
 
 inline char16_t cp1253ToUnicode(unsigned char byte) { return kCp1253ToUnicode[byte]; }
 
-// Decodes one byte per character into `out`, which has room for all of them.
-inline void decodeCp1253(std::string_view bytes, char16_t* out) {
+// Decodes one byte per character into `out`, which has room for all of
+// them, by the table of an 8-bit encoding.
+inline void decodeEightBit(std::string_view bytes, char16_t* out,
+                           const std::array<char16_t, 256>& table) {
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = kCp1253ToUnicode[in[i]];
+    for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = table[in[i]];
+}
+
+inline void decodeCp1253(std::string_view bytes, char16_t* out) {
+    decodeEightBit(bytes, out, kCp1253ToUnicode);
 }
 
 // Decodes one byte per character into `out`; false when a byte that the code

@@ -10,7 +10,9 @@
 #include <cstring>
 #include <memory>
 
+#include "tutor/Accents.h"
 #include "tutor/Codepage1253.h"
+#include "tutor/Iso8859_7.h"
 
 namespace daktylo {
 
@@ -29,9 +31,14 @@ LessonReader::LessonReader(TutorState& state, LessonReport* report, LessonFormat
     : m_state(state),
       m_report(report),
       m_format(format),
+      m_utf8(format.encoding == LessonEncoding::Utf8 || isUtf16(format.encoding)),
+      m_table(format.encoding == LessonEncoding::Iso8859_7 ? &kIso8859_7ToUnicode
+                                                           : &kCp1253ToUnicode),
       m_markLeft(format.encoding == LessonEncoding::Utf8 && format.byteOrderMark
                      ? kUtf8ByteOrderMark.size()
-                     : 0) {}
+                     : 0) {
+    if (isUtf16(format.encoding)) m_utf16.emplace(format.encoding == LessonEncoding::Utf16Be);
+}
 
 void LessonReader::note(LessonIssue issue, int chapter, int exercise, long other) {
     if (m_report) {
@@ -44,12 +51,17 @@ bool LessonReader::stopped() const {
 }
 
 long LessonReader::charactersOf(std::string_view bytes) const {
-    return m_format.encoding == LessonEncoding::Utf8 ? static_cast<long>(utf8Length(bytes))
-                                                     : static_cast<long>(bytes.size());
+    return m_utf8 ? static_cast<long>(utf8Length(bytes)) : static_cast<long>(bytes.size());
 }
 
 void LessonReader::feed(std::string_view bytes) {
-    feedLines(bytes);
+    if (m_utf16) {
+        m_fromUtf16.clear();
+        m_utf16->feed(bytes, m_fromUtf16);
+        feedLines(m_fromUtf16);
+    } else {
+        feedLines(bytes);
+    }
     storePending();
 }
 
@@ -133,12 +145,21 @@ void LessonReader::endCarriedLine() {
 void LessonReader::storeText(std::u16string& cell, std::string_view text) {
     // Straight into the cell, whose room an earlier reading usually left.
     cell.resize(text.size());
-    if (m_format.encoding == LessonEncoding::Utf8) {
+    if (m_utf8) {
         bool replaced = false;
-        cell.resize(decodeUtf8(text, cell.data(), replaced));
+        const std::size_t decoded = decodeUtf8(text, cell.data(), replaced);
+        cell.resize(composeAccents(cell.data(), decoded));
+    } else if (m_table == &kCp1253ToUnicode) {
+        // The table named, not reached through the pointer: stores into the
+        // cell cannot change a constant table, so the loop is vectorised.
+        decodeEightBit(text, cell.data(), kCp1253ToUnicode);
     } else {
-        decodeCp1253(text, cell.data());
+        decodeEightBit(text, cell.data(), kIso8859_7ToUnicode);
     }
+}
+
+bool LessonReader::hasUndefined(std::string_view bytes) const {
+    return hasUndefinedByte(bytes, *m_table);
 }
 
 void LessonReader::storeLater(int chapter, int exercise, std::string_view text) {
@@ -200,12 +221,12 @@ void LessonReader::handleLine(std::string_view kept, long bytes, long characters
 }
 
 void LessonReader::reportLine(std::string_view kept, const LessonFields<char>& fields) {
-    if (m_format.encoding == LessonEncoding::Utf8) {
+    if (m_utf8) {
         bool replaced = false;
         m_scratch.resize(kept.size());
         decodeUtf8(kept, m_scratch.data(), replaced);
         if (replaced) note(LessonIssue::UnsupportedCharacter);
-    } else if (hasUndefinedCp1253Byte(kept)) {
+    } else if (hasUndefined(kept)) {
         note(LessonIssue::UndefinedByte);
     }
     if (fields.chapter == kNotANumber) note(LessonIssue::BadChapterNumber);
@@ -231,7 +252,12 @@ void LessonReader::reportLine(std::string_view kept, const LessonFields<char>& f
                 note(LessonIssue::EmptyText, chapter, exercise);
             }
             if (chapter == 0) note(LessonIssue::ChapterZero, chapter, exercise);
-            storeText(m_state.lessonText[chapter][exercise], fields.text);
+            auto& cell = m_state.lessonText[chapter][exercise];
+            storeText(cell, fields.text);
+            // A mark left over would be a character that no key types.
+            if (m_utf8 && hasCombiningMark(cell)) {
+                note(LessonIssue::UncomposedMark, chapter, exercise);
+            }
             takeLessonLine(m_state, chapter, m_exerciseCounter);
             m_report->sourceLine[chapter][exercise] = m_lineNumber;
             m_lastAcceptedLine = m_lineNumber;
@@ -241,6 +267,12 @@ void LessonReader::reportLine(std::string_view kept, const LessonFields<char>& f
 }
 
 void LessonReader::finish() {
+    if (m_utf16) {
+        m_fromUtf16.clear();
+        m_utf16->finish(m_fromUtf16);
+        feedLines(m_fromUtf16);
+        storePending();
+    }
     if (m_pendingCr) {
         m_pendingCr = false;
         ++m_lineEnds.cr;
@@ -351,7 +383,10 @@ LoadOutcome readLessonFile(TutorState& state, const std::string& path, LessonRep
     // The format is a property of the whole file, so the file is read twice:
     // once to settle it, once to read the lines. When its first piece holds
     // the whole file or already settles the format, as for every course in
-    // code page 1253, the lines are read on from that piece instead.
+    // code page 1253, the lines are read on from that piece instead. An 8-bit
+    // file with CR line ends is read on as code page 1253 while the rest of
+    // it is looked at, and read again only should it turn out to be
+    // ISO-8859-7 (which only a file larger than one piece can).
     // Large pieces: each costs a system call and the decoding of the cells
     // its lines stored, yet one still fits in the processor's cache.
     constexpr std::size_t kPiece = 256 * 1024;
@@ -360,7 +395,9 @@ LoadOutcome readLessonFile(TutorState& state, const std::string& path, LessonRep
     // whose size was not known: a file that grows meanwhile is read as it was.
     const auto knownSize = static_cast<std::uint64_t>(info.st_size);
     std::uint64_t position = 0;
-    const auto readPiece = [&](std::size_t& size) {
+    std::size_t size = 0;
+    bool atEnd = false;
+    const auto readPiece = [&] {
         size = 0;
         while (size < kPiece && (knownSize == 0 || position < knownSize)) {
             const ssize_t got = ::read(file.get(), buffer.get() + size, kPiece - size);
@@ -373,33 +410,62 @@ LoadOutcome readLessonFile(TutorState& state, const std::string& path, LessonRep
             size += static_cast<std::size_t>(got);
             position += static_cast<std::uint64_t>(got);
         }
+        atEnd = size < kPiece;
+        return true;
+    };
+    const auto piece = [&] { return std::string_view(buffer.get(), size); };
+    const auto rewind = [&] {
+        if (::lseek(file.get(), 0, SEEK_SET) != 0) {
+            outcome.problem = LoadProblem::Unreadable;
+            return false;
+        }
+        position = 0;
+        atEnd = false;
         return true;
     };
 
     LessonFormatDetector detector;
-    std::size_t size = 0;
+    std::uint64_t detected = 0;  // how far the detector has seen the file
+    const auto detect = [&] {
+        if (position <= detected) return;
+        const auto seen = static_cast<std::size_t>(detected - (position - size));
+        detector.feed(piece().substr(seen));
+        detected = position;
+    };
     int pieces = 0;
-    bool atEnd = false;
-    while (readPiece(size)) {
+    while (readPiece()) {
         ++pieces;
-        detector.feed(std::string_view(buffer.get(), size));
-        atEnd = size < kPiece;
-        if (atEnd || detector.settled()) break;
+        detect();
+        if (atEnd || detector.settled() || detector.onlyEightBitOpen()) break;
     }
-    LessonReader reader(state, report, detector.format());
+    const LessonFormat format = detector.format();
+    std::optional<LessonReader> reader(std::in_place, state, report, format);
+    const auto readOn = [&] {
+        while (outcome.problem == LoadProblem::None && !atEnd && !reader->done() && readPiece()) {
+            detect();
+            reader->feed(piece());
+        }
+    };
     if (outcome.problem == LoadProblem::None) {
         if (pieces == 1) {
-            reader.feed(std::string_view(buffer.get(), size));
-        } else if (::lseek(file.get(), 0, SEEK_SET) != 0) {
-            outcome.problem = LoadProblem::Unreadable;
+            reader->feed(piece());
         } else {
-            atEnd = false;
-            position = 0;
+            rewind();
         }
     }
-    while (outcome.problem == LoadProblem::None && !atEnd && !reader.done() && readPiece(size)) {
-        reader.feed(std::string_view(buffer.get(), size));
-        atEnd = size < kPiece;
+    readOn();
+    // The reading may be over before the detector has seen the whole file.
+    while (outcome.problem == LoadProblem::None && !atEnd && !detector.settled() && readPiece()) {
+        detect();
+    }
+    if (outcome.problem == LoadProblem::None && detector.format().encoding != format.encoding) {
+        // The same lines, in the same cells; only their texts read otherwise.
+        emptyChapters(state);
+        state.curKef = 1;
+        state.curAsk = 1;
+        if (report) *report = LessonReport{};
+        reader.emplace(state, report, detector.format());
+        if (rewind()) readOn();
     }
     if (outcome.problem != LoadProblem::None) {
         // Half a lesson would be worse than none: the learner is told instead.
@@ -408,7 +474,7 @@ LoadOutcome readLessonFile(TutorState& state, const std::string& path, LessonRep
         state.curAsk = 1;
         return outcome;
     }
-    reader.finish();
+    reader->finish();
     return outcome;
 }
 

@@ -3,8 +3,10 @@
 // Reading a lesson file into the lesson table.
 //
 // First the format of the whole file is settled (LessonEncoding.h): code page
-// 1253 or UTF-8, and whether lines end at CR (or CR LF, a LF on its own being
-// an ordinary character) or, in a file without any CR, at LF. An empty line
+// 1253, ISO-8859-7, UTF-8 or UTF-16, and whether lines end at CR (or CR LF, a
+// LF on its own being an ordinary character) or, in a file without any CR, at
+// LF. UTF-16 is turned into UTF-8 on the way in, and the accents that a text
+// in UTF-8 or UTF-16 holds apart from their letters are composed (Accents.h). An empty line
 // starts a new block (the exercise counter goes back to 1). While neither
 // cursor has reached its limit (curKef < maxKef, curAsk < maxAsk) every
 // non-empty line is parsed; afterwards lines are read to the end and ignored.
@@ -47,7 +49,8 @@ enum class LessonIssue {
     Replaced,             // overwrites the text an earlier line stored in the same cell
     AfterGap,             // an earlier exercise of the chapter is empty: practice stops there
     BeyondLastChapter,    // chapter above the chapter of the last accepted line
-    UnsupportedCharacter, // UTF-8: a character outside the BMP (an emoji…), read as U+FFFD
+    UnsupportedCharacter, // UTF-8, UTF-16: outside the BMP (an emoji…), read as U+FFFD
+    UncomposedMark,       // accepted text with a combining mark that composes with nothing
 };
 
 struct LessonDiagnostic {
@@ -107,12 +110,19 @@ private:
     void storeLater(int chapter, int exercise, std::string_view text);
     void storePending();
     long charactersOf(std::string_view bytes) const;
+    bool hasUndefined(std::string_view bytes) const;
     bool stopped() const;
     void note(LessonIssue issue, int chapter = 0, int exercise = 0, long other = 0);
 
     TutorState& m_state;
     LessonReport* m_report;
     LessonFormat m_format;
+    // How the lines are read: UTF-8 (also for UTF-16, turned into it), or
+    // one byte a character by the table of an 8-bit encoding.
+    bool m_utf8;
+    const std::array<char16_t, 256>* m_table;
+    std::optional<Utf16ToUtf8> m_utf16;
+    std::string m_fromUtf16;      // a piece of a UTF-16 file, in UTF-8
     std::string m_line;           // a line that pieces cut, as far as it may be kept
     long m_lineBytes = 0;         // its real length, which may exceed what is kept
     long m_lineCharacters = 0;

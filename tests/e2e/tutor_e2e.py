@@ -149,6 +149,9 @@ class Desktop:
         # Nor a sound card of the machine, through the sound library's ALSA
         # driver: only a driver that does not exist leaves it the X bell.
         self.env["CANBERRA_DRIVER"] = "none"
+        # The course beside the tutor, not one the machine's user keeps in
+        # ~/.local/share/daktylo.
+        self.env["XDG_DATA_HOME"] = os.path.join(self.env["XDG_RUNTIME_DIR"], "data")
         self.window_manager = None
         if window_manager:
             # Its own configuration folders, so that no desktop settings of

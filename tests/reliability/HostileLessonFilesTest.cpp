@@ -85,6 +85,9 @@ void PrintTo(LessonIssue issue, std::ostream* os) {
         case LessonIssue::UnsupportedCharacter:
             *os << "UnsupportedCharacter";
             return;
+        case LessonIssue::UncomposedMark:
+            *os << "UncomposedMark";
+            return;
     }
     *os << "issue " << static_cast<int>(issue);
 }

@@ -151,3 +151,26 @@ TEST(LessonProblemText, theCommandQuotesAPathThatAShellWouldSplit) {
         "daktylo-lessons '/home/Μαρία/my lessons/it'\\''s.dat'\n"))
         << emptyCourseText(outcome).toStdString();
 }
+
+TEST(LessonProblemText, aFileNoFolderHoldsNamesEveryPlaceInOrder) {
+    LoadOutcome outcome{LoadProblem::Missing, "/usr/lib/daktylo/velkano.dat", true};
+    outcome.found = false;
+    outcome.looked = {"/home/Μαρία/.local/share/daktylo/velkano.dat",
+                      "/usr/local/share/daktylo/velkano.dat", "/usr/share/daktylo/velkano.dat",
+                      "/usr/lib/daktylo/velkano.dat"};
+    const QString text = lessonProblemText(outcome);
+    EXPECT_TRUE(text.startsWith("Δεν βρέθηκε το αρχείο μαθημάτων «velkano.dat».")) << text.toStdString();
+    EXPECT_TRUE(text.contains("εδώ:\n/home/Μαρία/.local/share/daktylo/velkano.dat\n"
+                              "/usr/local/share/daktylo/velkano.dat\n"
+                              "/usr/share/daktylo/velkano.dat\n"
+                              "/usr/lib/daktylo/velkano.dat\n\n"))
+        << text.toStdString();
+
+    // A file that a place holds but that cannot be read: that one is named.
+    outcome = LoadOutcome{LoadProblem::NotAFile, "/home/Μαρία/.local/share/daktylo/velkano.dat"};
+    outcome.looked = {outcome.path};
+    const QString held = lessonProblemText(outcome);
+    EXPECT_TRUE(held.contains("εδώ:\n/home/Μαρία/.local/share/daktylo/velkano.dat\n\n"))
+        << held.toStdString();
+    EXPECT_FALSE(held.contains("/usr/")) << held.toStdString();
+}

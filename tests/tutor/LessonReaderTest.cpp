@@ -6,12 +6,16 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "TemporaryFolder.h"
 
 #include "tutor/Codepage1253.h"
 #include "tutor/LessonEncoding.h"
 #include "tutor/LessonReader.h"
 
 using namespace daktylo;
+using namespace std::string_literals;
 
 namespace {
 
@@ -338,6 +342,21 @@ TEST(LessonFormat, isSettledByTheWholeFile) {
         {"above U+10FFFF", "\xF4\x90\x80\x80", LessonEncoding::Cp1253, false, true},
         {"U+10FFFF", "\xF4\x8F\xBF\xBF", LessonEncoding::Utf8, false, true},
         {"a lone CR among LFs", "a\nb\rc\n", LessonEncoding::Cp1253, false, false},
+        {"UTF-16LE mark alone", "\xFF\xFE", LessonEncoding::Utf16Le, true, true},
+        {"UTF-16LE with CR", "\xFF\xFE" "a\0\r\0\n\0"s, LessonEncoding::Utf16Le, true, false},
+        {"UTF-16BE with CR", "\xFE\xFF" "\0a\0\r\0\n"s, LessonEncoding::Utf16Be, true, false},
+        {"UTF-16LE: 0D in a unit is no CR", "\xFF\xFE" "\x0D\x41\0\x0D\n\0"s,
+         LessonEncoding::Utf16Le, true, true},
+        {"UTF-16BE: 0D at an odd place is no CR", "\xFE\xFF" "\x0D\0\0\n"s,
+         LessonEncoding::Utf16Be, true, true},
+        {"FF alone is no mark", "\xFF", LessonEncoding::Cp1253, false, true},
+        {"a mark later is no mark", "a\xFF\xFE", LessonEncoding::Cp1253, false, true},
+        {"ISO-8859-7: its Ά", "\xB6\xEB\xF6\xE1\r\n", LessonEncoding::Iso8859_7, false, false},
+        {"ISO-8859-7: more Ά of its own than of 1253", "\xB6\xA2\xB6", LessonEncoding::Iso8859_7,
+         false, true},
+        {"as many of each: code page 1253", "\xB6\xA2", LessonEncoding::Cp1253, false, true},
+        {"a byte 0x80..0x9F: code page 1253", "\xB6\xB6\x96", LessonEncoding::Cp1253, false, true},
+        {"Ά of 1253 alone", "\xA2\xEB\xF6\xE1", LessonEncoding::Cp1253, false, true},
     };
     for (const FormatCase& c : cases) {
         for (const std::size_t piece : {c.bytes.size() + 1, std::size_t{1}}) {
@@ -386,3 +405,160 @@ TEST(Utf8, brokenSequencesGiveOneReplacementPerLeadByteAndNothingPerStray) {
     EXPECT_EQ(out, u"a\uFFFD\uFFFDz\uFFFD\uFFFD");
     EXPECT_EQ(out.size(), utf8Length(bytes));
 }
+
+namespace {
+
+std::string utf16(std::u16string_view text, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t c : text) {
+        const char high = static_cast<char>(c >> 8);
+        const char low = static_cast<char>(c & 0xFF);
+        out += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return out;
+}
+
+struct EditorCase {
+    const char* name;
+    std::string bytes;
+    LessonEncoding encoding;
+    Cells cells;
+    std::vector<LessonIssue> issues;
+};
+void PrintTo(const EditorCase& c, std::ostream* os) { *os << c.name; }
+
+class SavedByAnyEditor : public ::testing::TestWithParam<EditorCase> {};
+
+}  // namespace
+
+// What each editor's saving gives: the characters a keyboard types.
+TEST_P(SavedByAnyEditor, loadsTheTextAsTyped) {
+    const EditorCase& c = GetParam();
+    const Loaded loaded = load(c.bytes);
+    EXPECT_EQ(loaded.report.format.encoding, c.encoding);
+    EXPECT_EQ(cellsOf(*loaded.state), c.cells);
+    std::vector<LessonIssue> issues;
+    for (const auto& d : loaded.report.diagnostics) issues.push_back(d.issue);
+    EXPECT_EQ(issues, c.issues);
+    // The tutor's own reading, without a report, stores the same.
+    TutorState plain;
+    loadLessonBytes(plain, c.bytes);
+    EXPECT_EQ(cellsOf(plain), c.cells);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, SavedByAnyEditor,
+    ::testing::Values(
+        EditorCase{"notepadUnicodeIsUtf16Le",
+                   utf16(u"1#1#Άσκηση ΐ«»#\r\n1#1#abc#\r\n\r\n2#1#ωχ#", false),
+                   LessonEncoding::Utf16Le,
+                   {{"1.1", u"Άσκηση ΐ«»"}, {"1.2", u"abc"}, {"2.1", u"ωχ"}}, {}},
+        EditorCase{"utf16BeWithLineFeeds", utf16(u"1#1#Άσκηση#\n1#1#β#\n", true),
+                   LessonEncoding::Utf16Be, {{"1.1", u"Άσκηση"}, {"1.2", u"β"}}, {}},
+        EditorCase{"utf16OutsideTheBmpAndHalfCharacters",
+                   utf16(u"1#1#α\U0001F600β#\n1#1#\xD800γ#\n", false) + "#",
+                   LessonEncoding::Utf16Le,
+                   {{"1.1", u"α\uFFFDβ"}, {"1.2", u"\uFFFDγ"}},
+                   {LessonIssue::UnsupportedCharacter, LessonIssue::UnsupportedCharacter,
+                    LessonIssue::UnsupportedCharacter}},
+        EditorCase{"isoWithAlphaTonos",
+                   // Άρης ’Αλφα, ΅: bytes that 1253 reads as ¶, Ά and µ.
+                   "1#1#\xB6\xF1\xE7\xF2 \xA2\xC1\xEB\xF6\xE1 \xB5#\r\n1#1#\xB6\xB8\xB9#\r\n",
+                   LessonEncoding::Iso8859_7,
+                   {{"1.1", u"Άρης ’Αλφα ΅"}, {"1.2", u"ΆΈΉ"}}, {}},
+        EditorCase{"theSameBytesWithADashOf1253",
+                   "1#1#\xB6\xF1\xE7\xF2 \xA2\xC1\xEB\xF6\xE1 \xB5 \x96#\r\n1#1#\xB6\xB8\xB9#\r\n",
+                   LessonEncoding::Cp1253,
+                   {{"1.1", u"¶ρης ΆΑλφα µ –"}, {"1.2", u"¶ΈΉ"}}, {}},
+        EditorCase{"isoHoles", "1#1#\xB6\xAE\xD2#\r\n", LessonEncoding::Iso8859_7,
+                   {{"1.1", u"Ά\uFFFD\uFFFD"}}, {LessonIssue::UndefinedByte}},
+        EditorCase{"decomposedGreek",
+                   "1#1#α\xCC\x81 ε\xCC\x81 η\xCC\x81 ι\xCC\x81 ο\xCC\x81 υ\xCC\x81 ω\xCC\x81#\n"
+                   "1#1#Α\xCC\x81Ε\xCC\x81Η\xCC\x81Ι\xCC\x81Ο\xCC\x81Υ\xCC\x81Ω\xCC\x81#\n"
+                   "1#1#ι\xCC\x88 υ\xCC\x88 Ι\xCC\x88 Υ\xCC\x88#\n"
+                   "1#1#ι\xCC\x88\xCC\x81 ι\xCC\x81\xCC\x88 υ\xCC\x88\xCC\x81 υ\xCD\x84 ϊ\xCC\x81#\n",
+                   LessonEncoding::Utf8,
+                   {{"1.1", u"ά έ ή ί ό ύ ώ"}, {"1.2", u"ΆΈΉΊΌΎΏ"}, {"1.3", u"ϊ ϋ Ϊ Ϋ"},
+                    {"1.4", u"ΐ ΐ ΰ ΰ ΐ"}}, {}},
+        EditorCase{"decomposedLatin",
+                   "1#1#cafe\xCC\x81 nai\xCC\x88ve E\xCC\x81 Y\xCC\x88 y\xCC\x81#\n",
+                   LessonEncoding::Utf8, {{"1.1", u"café naïve É Ÿ ý"}}, {}},
+        EditorCase{"decomposedInUtf16", utf16(u"1#1#ο\u0301μως#\r\n", false),
+                   LessonEncoding::Utf16Le, {{"1.1", u"όμως"}}, {}},
+        EditorCase{"decomposedInUtf16Be", utf16(u"1#1#ο\u0301μως και ι\u0308#", true),
+                   LessonEncoding::Utf16Be, {{"1.1", u"όμως και ϊ"}}, {}},
+        EditorCase{"marksThatComposeWithNothing",
+                   // At the start, on a letter without such a character, a grave.
+                   "1#1#\xCC\x81\xCE\xB1#\n1#1#ε\xCC\x88#\n1#1#α\xCC\x80 ά#\n1#1#\xCE\xAC\xCC\x81#\n",
+                   LessonEncoding::Utf8,
+                   {{"1.1", u"\u0301α"}, {"1.2", u"ε\u0308"}, {"1.3", u"α\u0300 ά"},
+                    {"1.4", u"ά\u0301"}},
+                   {LessonIssue::UncomposedMark, LessonIssue::UncomposedMark,
+                    LessonIssue::UncomposedMark, LessonIssue::UncomposedMark}},
+        EditorCase{"aMarkOutsideTheTextIsNoExercisesConcern",
+                   "1\xCC\x81#1#a#\n1#1#b#\xCC\x81\n", LessonEncoding::Utf8, {{"1.1", u"b"}},
+                   {LessonIssue::BadChapterNumber}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct LargeFileCase {
+    const char* name;
+    std::string bytes;
+    LessonEncoding encoding;
+};
+void PrintTo(const LargeFileCase& c, std::ostream* os) { *os << c.name; }
+
+// More than the reader's piece of 256 KB, its exercises in 8-bit Greek.
+std::string largeFile(std::string_view early, std::string_view late, bool stopEarly = false) {
+    std::string bytes = "1#1#" + std::string(early) + "#\r\n";
+    if (stopEarly) bytes += "20#1#stop#\r\n";
+    while (bytes.size() < 300 * 1024) {
+        bytes += "\r\n3#1#\xE1\xE2\xE3 " + std::string(late) + "#\r\n";
+    }
+    return bytes;
+}
+
+class LargeFile : public ::testing::TestWithParam<LargeFileCase> {};
+
+}  // namespace
+
+// Read from a file in pieces, a file gives what its bytes give read whole:
+// an 8-bit file is read on as code page 1253 while the rest is looked at,
+// and again should the rest make it ISO-8859-7.
+TEST_P(LargeFile, readsAsTheWholeFileSays) {
+    const LargeFileCase& c = GetParam();
+    const daktylo::testing::TemporaryFolder folder("large");
+    const std::string path = (folder / "velkano.dat").string();
+    std::ofstream(path, std::ios::binary) << c.bytes;
+
+    const Loaded whole = load(c.bytes);
+    Loaded read;
+    ASSERT_EQ(loadLessons(*read.state, path, &read.report).problem, LoadProblem::None);
+    EXPECT_EQ(read.report.format.encoding, c.encoding);
+    EXPECT_EQ(whole.report.format.encoding, c.encoding);
+    EXPECT_EQ(cellsOf(*read.state), cellsOf(*whole.state));
+    EXPECT_EQ(read.state->maxKef, whole.state->maxKef);
+    EXPECT_EQ(read.state->maxAsk, whole.state->maxAsk);
+    EXPECT_EQ(read.report.diagnostics.size(), whole.report.diagnostics.size());
+    EXPECT_EQ(read.report.lines, whole.report.lines);
+
+    TutorState plain;
+    ASSERT_EQ(loadLessons(plain, path).problem, LoadProblem::None);
+    EXPECT_EQ(cellsOf(plain), cellsOf(*whole.state));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, LargeFile,
+    ::testing::Values(
+        LargeFileCase{"isoThroughout", largeFile("\xB6\xEB\xF6\xE1", "\xB6"),
+                      LessonEncoding::Iso8859_7},
+        LargeFileCase{"isoOnlyPastTheFirstPiece", largeFile("\xB6", "\xB6\xB6"),
+                      LessonEncoding::Iso8859_7},
+        LargeFileCase{"isoOnlyAfterTheReadingStopped", largeFile("\xB6", "\xB6\xB6", true),
+                      LessonEncoding::Iso8859_7},
+        LargeFileCase{"cp1253Throughout", largeFile("\xA2\xEB\xF6\xE1", "\xA2"),
+                      LessonEncoding::Cp1253},
+        LargeFileCase{"cp1253ByADashAtTheEnd", largeFile("\xB6", "\xB6") + "\x96",
+                      LessonEncoding::Cp1253}),
+    [](const auto& info) { return std::string(info.param.name); });
