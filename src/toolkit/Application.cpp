@@ -24,6 +24,8 @@
 #include <malloc.h>
 #endif
 
+#include "toolkit/Sound.h"
+
 namespace daktylo::toolkit {
 
 namespace {
@@ -142,6 +144,7 @@ std::thread loadFontConfigurationAside() {
 }  // namespace
 
 std::unique_ptr<QApplication> startApplication(int& argc, char** argv) {
+    keepSoundFilesInMemory();
     if (!chooseWindowSystem()) {
         reportNoDisplay();
         return nullptr;

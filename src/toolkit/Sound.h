@@ -9,9 +9,16 @@
 
 namespace daktylo::toolkit {
 
-// Connects to the sound server and has it load the bell, on a thread of its
-// own, so that the first refused key sounds at once; once is enough. Until
-// that is done, and for good where it fails, beeps ring the X bell.
+// Keeps the sound server's client library from writing in the user's
+// folders (the program writes nothing): a cookie it would make is made in
+// memory, a runtime folder it would link from there is not looked for.
+// It sets environment variables, so it comes before any thread starts.
+void keepSoundFilesInMemory();
+
+// Connects to the sound server, on a thread of its own that then plays
+// every bell, so that the first refused key sounds at once and no key
+// waits for the server; once is enough. Until that is done, for good where
+// it fails, and while the server does not answer, beeps ring the X bell.
 void prepareSound();
 
 // The beep of a refused key.

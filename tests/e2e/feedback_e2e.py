@@ -16,7 +16,10 @@ reads them (AT-SPI on a private session bus).
     feedback_e2e.py heard   --daktylo PATH --lessons-tool PATH
         A PulseAudio server with a null sink: once the tutor is its client, a
         wrong key sounds on the sink (its monitor recorded: silent before the
-        key, not after), and rings no X bell.
+        key, not after), and rings no X bell; with the server stopped, a wrong
+        key is marked at once and rings the X bell; the home gets no file of
+        the sound server's (no cookie, no cache), nor does it without
+        XDG_RUNTIME_DIR.
     feedback_e2e.py named   --daktylo PATH --lessons-tool PATH
         The Greek window on the US layout, Caps Lock on in it, the English
         window on the Greek layout: the notice over the keyboard's lower right
@@ -41,6 +44,7 @@ import functools
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import threading
@@ -398,11 +402,12 @@ class SoundServer:
         return result.stdout if result.returncode == 0 else ""
 
     def serves(self, pid):
-        """Whether the program is the server's client and has the bell in its cache."""
-        clients = self.pactl("list", "clients")
-        samples = self.pactl("list", "samples", "short")
-        return (f'application.process.id = "{pid}"' in clients
-                and any(line.split("\t")[1:2] == ["bell"] for line in samples.splitlines()))
+        """Whether the program is the server's client."""
+        return f'application.process.id = "{pid}"' in self.pactl("list", "clients")
+
+    def pause(self, paused):
+        """A server that hangs (SIGSTOP), or goes on (SIGCONT)."""
+        self.process.send_signal(signal.SIGSTOP if paused else signal.SIGCONT)
 
 
 class Recording:
@@ -450,19 +455,30 @@ SILENCE = 64
 SOUND = 1000
 
 
+def written_since(home, before):
+    """What has been written in `home` since `before` (files_in) was taken."""
+    return sorted(path for path, seen in files_in(home).items() if before.get(path) != seen)
+
+
 def heard(args):
     learner = Learner(args.daktylo)
     recording = None
+    server = None
     try:
         server = SoundServer(learner.session)
         learner.env["PULSE_SERVER"] = server.env["PULSE_SERVER"]
         learner.env.pop("CANBERRA_DRIVER", None)  # the sound library's own choice
         learner.start()
+        # The home (and its configuration and cache folders) as the start
+        # leaves it, no cookie of a sound server in it: the tutor's sound
+        # must add nothing.
+        home = learner.session.home
+        before = files_in(home)
         first = course(args.lessons_tool, args.daktylo, True)[0][2]
         learner.open_practice()
         # The tutor connects a moment after the practice window stands.
         wait_until(lambda: server.serves(learner.tutor.process.pid), 15,
-                   "the tutor did not become the sound server's client with the bell cached")
+                   "the tutor did not become the sound server's client")
         learner.start_exercise(True)
         recording = Recording(server)
         # Half a second of what the sink plays before any wrong key.
@@ -472,7 +488,8 @@ def heard(args):
             raise Failure(f"the sink is not silent before the wrong key: peak {quiet}")
         key_at = recording.seconds()
         rung = learner.bells
-        learner.tutor.type_keys(keys_for(wrong_character(first[0], True)))
+        wrong = wrong_character(first[0], True)
+        learner.tutor.type_keys(keys_for(wrong))
         wait_until(lambda: recording.peak(key_at) >= SOUND, 5,
                    lambda: f"no sound on the sink after a wrong key: peak {recording.peak(key_at)}")
         print(f"silent before the key (peak {quiet}); after it the sink plays a peak of "
@@ -480,9 +497,53 @@ def heard(args):
         if learner.bells != rung:
             raise Failure(f"{learner.bells - rung} X bells rung besides the sound")
         print("no X bell besides it")
+        recording.close()
+        recording = None
+
+        # A server that hangs holds the sound's thread, not the window: the
+        # next wrong key is marked at once, and rings the X bell instead.
+        server.pause(True)
+        learner.tutor.type_keys(keys_for(wrong))
+        time.sleep(0.5)
+        watch_mark(learner, True, first[0], wrong)
+        server.pause(False)
+        print("with the server stopped, the window goes on and the X bell rings")
+
+        written = written_since(home, before)
+        if written:
+            raise Failure(f"the sound left {written} in the home {home}")
+        print(f"nothing written in the home ({len(before)} entries before, the same after)")
     finally:
+        if server:
+            server.pause(False)
         if recording:
             recording.close()
+        learner.close()
+
+    # Without XDG_RUNTIME_DIR (a bare login, "env -i"), the sound server's
+    # client library looks for the user's server through a link it would
+    # make in the home: the tutor still writes nothing, and marks the key.
+    learner = Learner(args.daktylo)
+    try:
+        for name in ("XDG_RUNTIME_DIR", "CANBERRA_DRIVER"):
+            learner.env.pop(name, None)
+        learner.start()
+        home = learner.session.home
+        before = files_in(home)
+        first = course(args.lessons_tool, args.daktylo, True)[0][2]
+        learner.open_practice()
+        learner.start_exercise(True)
+        time.sleep(1)  # the connection tried, whatever it finds
+        picture = picture_rect(True)
+        unmarked = learner.settled(picture)
+        learner.tutor.type_keys(keys_for(wrong_character(first[0], True)))
+        wait_until(lambda: learner.grab(picture) != unmarked, MARK_SECONDS,
+                   "no mark after a wrong key without XDG_RUNTIME_DIR")
+        written = written_since(home, before)
+        if written:
+            raise Failure(f"without XDG_RUNTIME_DIR the tutor left {written} in the home {home}")
+        print("without XDG_RUNTIME_DIR: the key marked, nothing written in the home")
+    finally:
         learner.close()
 
 
