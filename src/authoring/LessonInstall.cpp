@@ -41,42 +41,6 @@ class Descriptor {
     int m_fd;
 };
 
-LoadProblem problemOf(int error) {
-    switch (error) {
-        case ENOENT:
-        case ENOTDIR:
-            return LoadProblem::Missing;
-        case EACCES:
-        case EPERM:
-            return LoadProblem::NoPermission;
-        case EISDIR:
-            return LoadProblem::NotAFile;
-        default:
-            return LoadProblem::Unreadable;
-    }
-}
-
-// The whole file, opened as the tutor opens it: a pipe or a device is no
-// lesson file.
-LoadProblem readWhole(const std::string& path, std::string& bytes) {
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.get() < 0) return problemOf(errno);
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0) return LoadProblem::Unreadable;
-    if (!S_ISREG(info.st_mode)) return LoadProblem::NotAFile;
-    bytes.clear();
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return problemOf(errno);
-        }
-        if (got == 0) return LoadProblem::None;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-}
-
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t put = ::write(fd, bytes.data(), bytes.size());
@@ -210,7 +174,7 @@ InstallStatus installLessonFile(const InstallRequest& request, std::ostream& out
     };
 
     std::string bytes;
-    if (const LoadProblem problem = readWhole(path, bytes); problem != LoadProblem::None) {
+    if (const LoadProblem problem = readLessonFileBytes(path, bytes); problem != LoadProblem::None) {
         return refuse(problemText(problem));
     }
     // The record holds 651 strings: keep it off the stack.
@@ -251,7 +215,7 @@ InstallStatus installLessonFile(const InstallRequest& request, std::ostream& out
     std::string old;
     bool keepOld = false;
     if (holdsLessonFile(target)) {
-        if (const LoadProblem problem = readWhole(target.string(), old);
+        if (const LoadProblem problem = readLessonFileBytes(target.string(), old);
             problem != LoadProblem::None) {
             return fail("στη θέση " + target.string() +
                         " υπάρχει κάτι που δεν αντιγράφεται ως "

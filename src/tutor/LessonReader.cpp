@@ -347,38 +347,38 @@ LoadProblem problemOf(int error) {
 
 class FileHandle {
 public:
-    explicit FileHandle(int fd) : m_fd(fd) {}
+    FileHandle() = default;
     ~FileHandle() {
         if (m_fd >= 0) ::close(m_fd);
     }
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
     int get() const { return m_fd; }
+    void reset(int fd) { m_fd = fd; }
 
 private:
-    int m_fd;
+    int m_fd = -1;
 };
+
+// Opens a lesson file as the tutor does, for the reader and for the authors'
+// tool alike. Non-blocking: a pipe or a device in the lesson's place must not
+// hang the tutor; it is refused as not a regular file.
+LoadProblem openLessonFile(const std::string& path, FileHandle& file, struct stat& info) {
+    file.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file.get() < 0) return problemOf(errno);
+    if (::fstat(file.get(), &info) != 0) return LoadProblem::Unreadable;
+    if (!S_ISREG(info.st_mode)) return LoadProblem::NotAFile;
+    return LoadProblem::None;
+}
 
 }  // namespace
 
 LoadOutcome readLessonFile(TutorState& state, const std::string& path, LessonReport* report) {
     LoadOutcome outcome{LoadProblem::None, path};
-    // Non-blocking open: a pipe or a device in the lesson's place must not
-    // hang the tutor; it is refused below as not a regular file.
-    FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.get() < 0) {
-        outcome.problem = problemOf(errno);
-        return outcome;
-    }
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0) {
-        outcome.problem = LoadProblem::Unreadable;
-        return outcome;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        outcome.problem = LoadProblem::NotAFile;
-        return outcome;
-    }
+    FileHandle file;
+    outcome.problem = openLessonFile(path, file, info);
+    if (outcome.problem != LoadProblem::None) return outcome;
 
     // The format is a property of the whole file, so the file is read twice:
     // once to settle it, once to read the lines. When its first piece holds
@@ -496,6 +496,24 @@ auto withCounts(TutorState& state, Read read) {
 }
 
 }  // namespace
+
+LoadProblem readLessonFileBytes(const std::string& path, std::string& bytes) {
+    struct stat info {};
+    FileHandle file;
+    if (const LoadProblem problem = openLessonFile(path, file, info); problem != LoadProblem::None)
+        return problem;
+    bytes.clear();
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return problemOf(errno);
+        }
+        if (got == 0) return LoadProblem::None;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+}
 
 LoadOutcome loadLessons(TutorState& state, const std::string& path, LessonReport* report) {
     return withCounts(state, [&] { return readLessonFile(state, path, report); });

@@ -151,6 +151,10 @@ void readLessonBytes(TutorState& state, std::string_view bytes, LessonReport* re
 LoadOutcome readLessonFile(TutorState& state, const std::string& path,
                            LessonReport* report = nullptr);
 
+// The bytes of a lesson file, opened as the tutor opens it: what the authors'
+// tool checks and copies is what the tutor would read.
+LoadProblem readLessonFileBytes(const std::string& path, std::string& bytes);
+
 // The whole loading of a lesson file into a record, as the tutor does it:
 // limits 20 and 30, chapters 1..20 emptied, the file read, then the counts
 // taken from the last accepted line (1 and 1 when there is none) and the
