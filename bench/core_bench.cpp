@@ -113,9 +113,8 @@ const std::string& generatedLessonFile() {
             }
         }
         if (texts.empty()) texts.push_back("asdf asdf");
-        const std::filesystem::path file =
-            std::filesystem::temp_directory_path() /
-            ("daktylo-bench-" + std::to_string(::getpid()) + ".dat");
+        const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                           ("daktylo-bench-" + std::to_string(::getpid()) + ".dat");
         std::ofstream out(file, std::ios::binary);
         int lines = 0, block = 0;
         std::size_t next = 0;
@@ -166,7 +165,9 @@ BENCHMARK(BM_plainRead100k)->Unit(benchmark::kMicrosecond);
 // A window that does nothing: what is left is the engine's own work.
 class SilentView final : public PracticeView {
 public:
-    void setText(Field, std::u16string_view text) override { benchmark::DoNotOptimize(text.data()); }
+    void setText(Field, std::u16string_view text) override {
+        benchmark::DoNotOptimize(text.data());
+    }
     void showFinger(std::u16string_view ch) override { benchmark::DoNotOptimize(ch.data()); }
     void showKey(std::u16string_view ch) override { benchmark::DoNotOptimize(ch.data()); }
     void focusKeyboard() override {}

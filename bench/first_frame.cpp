@@ -194,7 +194,8 @@ int main(int argc, char** argv) {
                      title.c_str(), timeoutMs);
         return 1;
     }
-    std::printf("start_ms=%.3f map_ms=%.3f first_draw_ms=%.3f frame_ms=%.3f rss_kb=%ld pss_kb=%ld\n",
-                startMs, mapMs, firstDrawMs, frameMs, rss, pss);
+    std::printf(
+        "start_ms=%.3f map_ms=%.3f first_draw_ms=%.3f frame_ms=%.3f rss_kb=%ld pss_kb=%ld\n",
+        startMs, mapMs, firstDrawMs, frameMs, rss, pss);
     return 0;
 }

@@ -98,7 +98,8 @@ double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     // Nearest rank: the smallest sample with at least p of the samples at or below it.
-    const auto rank = static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(v.size())));
+    const auto rank =
+        static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(v.size())));
     return v[std::clamp<std::size_t>(rank, 1, v.size()) - 1];
 }
 
@@ -222,7 +223,8 @@ QJsonObject runOpen(int runs) {
         window.show();
         waitExposed(&window);
         auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("Toolbar1"));
-        auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(toolbar->actions().first()));
+        auto* button =
+            qobject_cast<QToolButton*>(toolbar->widgetForAction(toolbar->actions().first()));
         watch.isTarget = [](QWidget* w) { return qobject_cast<PracticeWindow*>(w) != nullptr; };
         watch.close = [](QWidget* w) {
             // "Τέλος", as the learner closes it.
@@ -238,7 +240,8 @@ QJsonObject runOpen(int runs) {
         waitExposed(&window);
         watch.isTarget = [](QWidget* w) { return w->objectName() == QLatin1String("plainDialog"); };
         watch.close = [](QWidget* w) { w->close(); };
-        for (int i = 0; i <= runs; ++i) plainTimes.push_back(timeOpening(window.openButton(), watch));
+        for (int i = 0; i <= runs; ++i)
+            plainTimes.push_back(timeOpening(window.openButton(), watch));
     }
     qApp->removeEventFilter(&watch);
 
@@ -335,7 +338,8 @@ QJsonObject keyStats(const KeyTimes& t) {
     o[QStringLiteral("wrong")] = static_cast<double>(t.wrong);
     o[QStringLiteral("p50_us")] = percentile(t.micros, 50);
     o[QStringLiteral("p99_us")] = percentile(t.micros, 99);
-    o[QStringLiteral("max_us")] = t.micros.empty() ? 0 : *std::max_element(t.micros.begin(), t.micros.end());
+    o[QStringLiteral("max_us")] =
+        t.micros.empty() ? 0 : *std::max_element(t.micros.begin(), t.micros.end());
     o[QStringLiteral("handling_p50_us")] = percentile(t.handling, 50);
     o[QStringLiteral("painting_p50_us")] = percentile(t.painting, 50);
     o[QStringLiteral("server_p50_us")] = percentile(t.server, 50);

@@ -22,5 +22,7 @@ inline void PrintTo(const QRect& r, std::ostream* os) {
 // A key by its name ("Return"), not its code; beside Qt::Key, where the
 // printer looks for it.
 namespace Qt {
-inline void PrintTo(Key key, std::ostream* os) { *os << QKeySequence(key).toString().toStdString(); }
+inline void PrintTo(Key key, std::ostream* os) {
+    *os << QKeySequence(key).toString().toStdString();
+}
 }  // namespace Qt

@@ -27,7 +27,7 @@ const char* languageName(std::int16_t language) {
 }
 
 class Descriptor {
-  public:
+public:
     explicit Descriptor(int fd) : m_fd(fd) {}
     ~Descriptor() {
         if (m_fd >= 0) ::close(m_fd);
@@ -37,7 +37,7 @@ class Descriptor {
     int get() const { return m_fd; }
     int release() { return std::exchange(m_fd, -1); }
 
-  private:
+private:
     int m_fd;
 };
 
@@ -174,7 +174,8 @@ InstallStatus installLessonFile(const InstallRequest& request, std::ostream& out
     };
 
     std::string bytes;
-    if (const LoadProblem problem = readLessonFileBytes(path, bytes); problem != LoadProblem::None) {
+    if (const LoadProblem problem = readLessonFileBytes(path, bytes);
+        problem != LoadProblem::None) {
         return refuse(problemText(problem));
     }
     // The record holds 651 strings: keep it off the stack.

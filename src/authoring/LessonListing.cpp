@@ -121,9 +121,9 @@ std::string warningText(const LessonDiagnostic& d, const LessonReport& report) {
             return "η γραμμή έχει " + std::to_string(d.other) +
                    " LF χωρίς CR· αφού το αρχείο έχει και CR, μόνο το CR ή το CR LF "
                    "τελειώνει γραμμή, και " +
-                   (report.lines == 1 ? std::string("όλο το αρχείο διαβάζεται ως μία γραμμή")
-                                      : std::to_string(d.other + 1) +
-                                            " γραμμές του κειμένου διαβάζονται ως μία");
+                   (report.lines == 1
+                        ? std::string("όλο το αρχείο διαβάζεται ως μία γραμμή")
+                        : std::to_string(d.other + 1) + " γραμμές του κειμένου διαβάζονται ως μία");
         case LessonIssue::UndefinedByte:
             return report.format.encoding == LessonEncoding::Iso8859_7
                        ? "byte που δεν ορίζεται στο ISO-8859-7· διαβάζεται ως U+FFFD"

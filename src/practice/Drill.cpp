@@ -13,9 +13,7 @@ namespace daktylo {
 
 namespace {
 
-bool isBlank(char16_t c) {
-    return c == u' ' || c == u'\t' || c == u'\u00A0';
-}
+bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\u00A0'; }
 
 // Marks that stick to a word in running text without being part of it.
 bool isSurroundingPunctuation(char16_t c) {

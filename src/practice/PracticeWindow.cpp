@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "practice/Results.h"
 #include "toolkit/ArtworkIcon.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/FocusedButton.h"
@@ -27,16 +28,15 @@
 #include "toolkit/TailTextBox.h"
 #include "toolkit/TextBoxFrame.h"
 #include "toolkit/WindowPlacement.h"
-#include "tutor/genDecls.h"
-#include "practice/Results.h"
 #include "tutor/Hints.h"
+#include "tutor/genDecls.h"
 
 namespace daktylo {
 
 namespace {
 
-using toolkit::kNavy;
 using toolkit::KeyboardPicture;
+using toolkit::kNavy;
 using toolkit::Overlay;
 using toolkit::setTextColour;
 using toolkit::SvgPicture;
@@ -84,10 +84,12 @@ constexpr Place kHideTxt{49, 324, 46, 325, 93, 24};
 // Finger arrows, top-left corners in the Greek window; the English window
 // has every arrow 3 px to the left and 1 px lower.
 constexpr QSize kArrowSize(36, 71);
+// clang-format off
 constexpr std::array<QPoint, 10> kArrows = {{
     {32, 104}, {54, 84}, {79, 78}, {111, 95}, {144, 160},
     {175, 157}, {208, 96}, {244, 77}, {267, 80}, {291, 99},
 }};
+// clang-format on
 
 struct MarkerPlace {
     int greekX, greekY, englishX, englishY, width, height;
@@ -122,11 +124,10 @@ const QColor kFrameBorder(0x5b, 0x6a, 0xa8);
 
 // Spoken by screen readers: what each finger arrow and each key stands for.
 const std::array<const char*, 10> kFingerNames = {
-    "Μικρό δάχτυλο αριστερού χεριού", "Παράμεσος αριστερού χεριού",
-    "Μέσος αριστερού χεριού",         "Δείκτης αριστερού χεριού",
-    "Αντίχειρας αριστερού χεριού",    "Αντίχειρας δεξιού χεριού",
-    "Δείκτης δεξιού χεριού",          "Μέσος δεξιού χεριού",
-    "Παράμεσος δεξιού χεριού",        "Μικρό δάχτυλο δεξιού χεριού",
+    "Μικρό δάχτυλο αριστερού χεριού", "Παράμεσος αριστερού χεριού",  "Μέσος αριστερού χεριού",
+    "Δείκτης αριστερού χεριού",       "Αντίχειρας αριστερού χεριού", "Αντίχειρας δεξιού χεριού",
+    "Δείκτης δεξιού χεριού",          "Μέσος δεξιού χεριού",         "Παράμεσος δεξιού χεριού",
+    "Μικρό δάχτυλο δεξιού χεριού",
 };
 
 // The keys that practice moves by, named wherever the keyboard picture says
@@ -276,7 +277,8 @@ std::vector<std::function<void()>> PracticeWindow::preparation(PracticeLayout la
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .,;:!?'«»-");
     const std::pair<QFont, QString> texts[] = {
         {toolkit::legacyFont(QStringLiteral("Arial"), 12, true), letters},
-        {toolkit::legacyFont(QStringLiteral("MS Sans Serif"), 12, true), QStringLiteral("0123456789")},
+        {toolkit::legacyFont(QStringLiteral("MS Sans Serif"), 12, true),
+         QStringLiteral("0123456789")},
         {toolkit::legacyFont(QStringLiteral("MS Sans Serif"), 9.75, true), QStringLiteral("<>")},
         {toolkit::dialogFont(),
          QStringLiteral("Μετρήσεις Χρόνος Ακρίβεια Πλήκτρα / Λεπτό Στόχος Κεφάλαιο από Άσκηση "
@@ -284,7 +286,8 @@ std::vector<std::function<void()>> PracticeWindow::preparation(PracticeLayout la
                         "ελληνικά! Γυρίστε το πληκτρολόγιο στα Αγγλικά!")},
     };
     for (const auto& [font, text] : texts) {
-        steps.emplace_back([font = font, text = text, ratio] { toolkit::drawTextAhead(font, text, ratio); });
+        steps.emplace_back(
+            [font = font, text = text, ratio] { toolkit::drawTextAhead(font, text, ratio); });
     }
     // The sizes of the window icon that the window system is given.
     steps.emplace_back([ratio] {
@@ -323,17 +326,19 @@ void PracticeWindow::buildControls() {
         image1[i] = arrow;
     }
 
-    Frame1 = new toolkit::Panel(QStringLiteral("Μετρήσεις"), {kFrameColour, kFrameBorder, Qt::white}, this);
+    Frame1 = new toolkit::Panel(QStringLiteral("Μετρήσεις"),
+                                {kFrameColour, kFrameBorder, Qt::white}, this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(kFrame1.in(l));
     label(Frame1, "Label5", QRect(13, 24, 52, 14), QStringLiteral("Χρόνος"));
-    TimeTxt = textBox(Frame1, "TimeTxt", QRect(139, 18, 63, 26), QStringLiteral("0"), Qt::AlignHCenter);
+    TimeTxt =
+        textBox(Frame1, "TimeTxt", QRect(139, 18, 63, 26), QStringLiteral("0"), Qt::AlignHCenter);
     label(Frame1, "Label6", QRect(12, 60, 52, 14), QStringLiteral("Ακρίβεια"));
     PrecisionTxt = textBox(Frame1, "PrecisionTxt", QRect(138, 55, 63, 26), QStringLiteral("0"),
                            Qt::AlignHCenter);
     label(Frame1, "Label7", QRect(11, 100, 99, 30), QStringLiteral("Πλήκτρα / Λεπτό"), true);
-    ButtonTxt = textBox(Frame1, "ButtonTxt", QRect(138, 93, 63, 26), QStringLiteral("0"),
-                        Qt::AlignHCenter);
+    ButtonTxt =
+        textBox(Frame1, "ButtonTxt", QRect(138, 93, 63, 26), QStringLiteral("0"), Qt::AlignHCenter);
     label(Frame1, "Label8", QRect(108, 131, 67, 20), QStringLiteral("Στόχος"), true);
     TargetTxt = textBox(Frame1, "TargetTxt", QRect(108, 155, 63, 26), QStringLiteral("0"),
                         Qt::AlignHCenter);
@@ -374,9 +379,9 @@ void PracticeWindow::buildControls() {
                       QStringLiteral("Προηγούμενη άσκηση"));
     Command3 = button(this, "Command3", kCommand3.in(l), QStringLiteral("   >> "),
                       QStringLiteral("Επόμενο Κεφάλαιο"));
-    Command4 = button(this, "Command4", kCommand4.in(l), QStringLiteral("   <<"),
-                      greek ? QStringLiteral("Προηγούμενο Κεφάλαιο")
-                            : QStringLiteral(" Προηγούμενο Κεφάλαιο"));
+    Command4 = button(
+        this, "Command4", kCommand4.in(l), QStringLiteral("   <<"),
+        greek ? QStringLiteral("Προηγούμενο Κεφάλαιο") : QStringLiteral(" Προηγούμενο Κεφάλαιο"));
     for (QPushButton* b : {Command1, Command2, Command3, Command4}) b->setFont(arrowFont);
     for (QPushButton* b : {cmdStart, cmdEnd, Command1, Command2, Command3, Command4}) {
         toolkit::buttonFromPicture(b, kNavy);
@@ -440,6 +445,7 @@ void PracticeWindow::buildControls() {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
 
+    // clang-format off
     m_fields = {keimeno, typing, TimeTxt, PrecisionTxt, ButtonTxt,
                 Kef_from, Kef_to, Ask_from, Ask_to, TargetTxt};
     const std::array<const char*, 10> fieldNames = {
@@ -448,6 +454,7 @@ void PracticeWindow::buildControls() {
         "Πλήθος κεφαλαίων",     "Τρέχουσα άσκηση",         "Πλήθος ασκήσεων του κεφαλαίου",
         "Στόχος πλήκτρων ανά λεπτό",
     };
+    // clang-format on
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
         m_fields[i]->setAccessibleName(QString::fromUtf8(fieldNames[i]));
     }
@@ -463,8 +470,8 @@ void PracticeWindow::buildControls() {
     Picture1->setAccessibleName(QStringLiteral("Πληκτρολόγιο: πληκτρολογήστε εδώ την άσκηση"));
     flag_gr->setAccessibleName(QStringLiteral("Ελληνικά"));
     flag_en->setAccessibleName(QStringLiteral("Αγγλικά"));
-    m_focusReturners = {typing, TimeTxt, PrecisionTxt, ButtonTxt, TargetTxt,
-                        Kef_from, Kef_to, Ask_from, Ask_to};
+    m_focusReturners = {typing,   TimeTxt, PrecisionTxt, ButtonTxt, TargetTxt,
+                        Kef_from, Kef_to,  Ask_from,     Ask_to};
     for (QWidget* box : m_focusReturners) box->installEventFilter(this);
     // The keys that move through the practice type nothing, so they are taken
     // before the picture's own handling, which turns keys into characters.
@@ -483,13 +490,13 @@ void PracticeWindow::buildControls() {
 void PracticeWindow::setTabOrder() {
     std::vector<QWidget*> order;
     if (m_keys.layout == PracticeLayout::Greek) {
-        order = {cmdStart, Picture1, keimeno, typing, cmdEnd, Command1, Command2, Command3,
-                 Command4, Kef_from, Kef_to, Ask_from, Ask_to, TimeTxt, PrecisionTxt,
-                 ButtonTxt, TargetTxt};
+        order = {cmdStart, Picture1, keimeno,      typing,    cmdEnd,   Command1,
+                 Command2, Command3, Command4,     Kef_from,  Kef_to,   Ask_from,
+                 Ask_to,   TimeTxt,  PrecisionTxt, ButtonTxt, TargetTxt};
     } else {
-        order = {Ask_to, Ask_from, Kef_to, Kef_from, Command4, Command3, Command2, Command1,
-                 TargetTxt, ButtonTxt, PrecisionTxt, TimeTxt, cmdEnd, typing, keimeno,
-                 Picture1, cmdStart};
+        order = {Ask_to,   Ask_from, Kef_to,    Kef_from,  Command4,     Command3,
+                 Command2, Command1, TargetTxt, ButtonTxt, PrecisionTxt, TimeTxt,
+                 cmdEnd,   typing,   keimeno,   Picture1,  cmdStart};
     }
     for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -505,8 +512,8 @@ void PracticeWindow::Form_Load() {
     for (Overlay* marker : pliktra) marker->setVisible(false);
     Timer1->setInterval(1000);
     Timer1->stop();
-    m_hintDescription =
-        QStringLiteral("Πατήστε «Έναρξη» για να ξεκινήσει η άσκηση. ") + kRefusedKeys + kNavigationKeys;
+    m_hintDescription = QStringLiteral("Πατήστε «Έναρξη» για να ξεκινήσει η άσκηση. ") +
+                        kRefusedKeys + kNavigationKeys;
     describeKeyboard();
 }
 
@@ -542,7 +549,8 @@ void PracticeWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect client(0, 0, kClientWidth, kClientHeight);
     // Each pixel filled once: the window's first frame covers all of it.
-    for (const QRect& beyond : event->region() - client) painter.fillRect(beyond, palette().window());
+    for (const QRect& beyond : event->region() - client)
+        painter.fillRect(beyond, palette().window());
     painter.fillRect(event->rect() & client, kNavy);
 }
 
@@ -702,7 +710,7 @@ void PracticeWindow::describeHints(std::u16string_view ch, const HintList& keys)
         return;
     }
     QString description = ch == u" " ? QStringLiteral("Επόμενο: διάστημα.")
-                                      : QStringLiteral("Επόμενο: «%1».").arg(fromView(ch));
+                                     : QStringLiteral("Επόμενο: «%1».").arg(fromView(ch));
     QStringList fingers;
     for (const int finger : m_fingers) fingers << QString::fromUtf8(kFingerNames[finger]);
     if (!fingers.isEmpty()) {

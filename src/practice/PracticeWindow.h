@@ -122,32 +122,32 @@ private:
     std::unique_ptr<PracticeEngine> m_engine;
 
     // The controls keep the names the design gives them.
-    QLineEdit* keimeno = nullptr;                // the exercise's text
-    toolkit::TailTextBox* typing = nullptr;      // the echo of the keys accepted
-    QLineEdit* Kef_from = nullptr;               // chapter … (current)
-    QLineEdit* Kef_to = nullptr;                 // … of (chapter count)
-    QLineEdit* Ask_from = nullptr;               // exercise … (current)
-    QLineEdit* Ask_to = nullptr;                 // … of (exercises in the chapter)
-    QLineEdit* TimeTxt = nullptr;                // seconds
-    QLineEdit* PrecisionTxt = nullptr;           // accuracy
-    QLineEdit* ButtonTxt = nullptr;              // keys per minute
-    QLineEdit* TargetTxt = nullptr;              // target keys per minute
-    QLineEdit* HideTxt = nullptr;                // never shown
-    QGroupBox* Frame1 = nullptr;                 // "Μετρήσεις", the four figures
-    QLabel* minima = nullptr;                    // the reminder to switch the keyboard
-    toolkit::SvgPicture* Image3 = nullptr;       // the two hands
+    QLineEdit* keimeno = nullptr;            // the exercise's text
+    toolkit::TailTextBox* typing = nullptr;  // the echo of the keys accepted
+    QLineEdit* Kef_from = nullptr;           // chapter … (current)
+    QLineEdit* Kef_to = nullptr;             // … of (chapter count)
+    QLineEdit* Ask_from = nullptr;           // exercise … (current)
+    QLineEdit* Ask_to = nullptr;             // … of (exercises in the chapter)
+    QLineEdit* TimeTxt = nullptr;            // seconds
+    QLineEdit* PrecisionTxt = nullptr;       // accuracy
+    QLineEdit* ButtonTxt = nullptr;          // keys per minute
+    QLineEdit* TargetTxt = nullptr;          // target keys per minute
+    QLineEdit* HideTxt = nullptr;            // never shown
+    QGroupBox* Frame1 = nullptr;             // "Μετρήσεις", the four figures
+    QLabel* minima = nullptr;                // the reminder to switch the keyboard
+    toolkit::SvgPicture* Image3 = nullptr;   // the two hands
     toolkit::SvgPicture* flag_gr = nullptr;
     toolkit::SvgPicture* flag_en = nullptr;
     toolkit::KeyboardPicture* Picture1 = nullptr;  // the keyboard, where the exercise is typed
-    QPushButton* cmdStart = nullptr;             // "Έναρξη", the exercise afresh
-    QPushButton* cmdEnd = nullptr;               // "Τέλος", closes the window
-    QPushButton* Command1 = nullptr;             // ">", the next exercise
-    QPushButton* Command2 = nullptr;             // "<", the previous exercise
-    QPushButton* Command3 = nullptr;             // ">>", the next chapter
-    QPushButton* Command4 = nullptr;             // "<<", the previous chapter
-    std::array<toolkit::Overlay*, 10> image1{};  // the finger arrows, finger 0 to 9
-    std::vector<toolkit::Overlay*> pliktra;      // the key markers: 29 in Greek, 28 in English
-    QTimer* Timer1 = nullptr;                    // the one-second clock
+    QPushButton* cmdStart = nullptr;               // "Έναρξη", the exercise afresh
+    QPushButton* cmdEnd = nullptr;                 // "Τέλος", closes the window
+    QPushButton* Command1 = nullptr;               // ">", the next exercise
+    QPushButton* Command2 = nullptr;               // "<", the previous exercise
+    QPushButton* Command3 = nullptr;               // ">>", the next chapter
+    QPushButton* Command4 = nullptr;               // "<<", the previous chapter
+    std::array<toolkit::Overlay*, 10> image1{};    // the finger arrows, finger 0 to 9
+    std::vector<toolkit::Overlay*> pliktra;        // the key markers: 29 in Greek, 28 in English
+    QTimer* Timer1 = nullptr;                      // the one-second clock
 
     // The slip that the refused keys showed, named over the keyboard.
     QLabel* m_slipNotice = nullptr;
@@ -160,7 +160,7 @@ private:
     // The boxes that hand the focus straight on to the keyboard picture.
     std::array<QWidget*, 9> m_focusReturners{};
     std::array<QWidget*, 10> m_fields{};  // indexed by Field; all but typing are QLineEdits
-    HintList m_fingers;  // the arrows shown, for the spoken description
+    HintList m_fingers;                   // the arrows shown, for the spoken description
 };
 
 }  // namespace daktylo

@@ -14,8 +14,8 @@ namespace {
 std::u16string number(long value) {
     std::u16string digits;
     const bool negative = value < 0;
-    unsigned long rest = negative ? 0UL - static_cast<unsigned long>(value)
-                                  : static_cast<unsigned long>(value);
+    unsigned long rest =
+        negative ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
     do {
         digits.insert(digits.begin(), static_cast<char16_t>(u'0' + rest % 10));
         rest /= 10;
@@ -41,7 +41,8 @@ std::vector<KeyMisses> missesByKey(std::int16_t language, std::span<const Charac
         if (found == keys.end()) {
             keys.push_back({key, miss.count});
         } else {
-            found->count = miss.count > INT_MAX - found->count ? INT_MAX : found->count + miss.count;
+            found->count =
+                miss.count > INT_MAX - found->count ? INT_MAX : found->count + miss.count;
         }
     }
     std::stable_sort(keys.begin(), keys.end(),
@@ -96,7 +97,8 @@ std::u16string resultsSummary(const RunRecord& record, std::int16_t language,
     std::vector<CharacterCount> misses = runMisses(record, language);
     if (misses.size() > 5) misses.resize(5);
     text += u"\nΤα πιο συχνά λάθη: ";
-    text += misses.empty() ? u"κανένα" : missesText(misses).substr(std::u16string_view(u"Λάθη: ").size());
+    text += misses.empty() ? u"κανένα"
+                           : missesText(misses).substr(std::u16string_view(u"Λάθη: ").size());
     return text + u"\n";
 }
 

@@ -50,14 +50,12 @@ bool SlipNotice::show(Slip slip) {
 }
 
 bool SlipNotice::typed(char16_t expected, char16_t character, bool refused, bool capsLock) {
-    const bool rightAlphabet =
-        m_greekCourse ? isGreekLetter(character) : isLatinLetter(character);
-    const bool wrongAlphabet =
-        m_greekCourse ? isLatinLetter(character) : isGreekLetter(character);
+    const bool rightAlphabet = m_greekCourse ? isGreekLetter(character) : isLatinLetter(character);
+    const bool wrongAlphabet = m_greekCourse ? isLatinLetter(character) : isGreekLetter(character);
     const bool letterExpected = m_greekCourse ? isGreekLetter(expected) : isLatinLetter(expected);
 
-    if (refused && letterExpected && wrongAlphabet) return show(m_greekCourse ? Slip::LatinLayout
-                                                                              : Slip::GreekLayout);
+    if (refused && letterExpected && wrongAlphabet)
+        return show(m_greekCourse ? Slip::LatinLayout : Slip::GreekLayout);
     // Caps Lock's slip: the capital of the small letter expected. Σ stands
     // for both σ and ς.
     const char16_t small = smallLetter(character);

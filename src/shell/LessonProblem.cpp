@@ -51,8 +51,9 @@ QString lessonProblemText(const LoadOutcome& outcome) {
     }
     QString where;
     if (!outcome.folderKnown && outcome.looked.empty()) {
-        where = QStringLiteral("Ο φάκελος του προγράμματος δεν βρέθηκε (το σύστημα δεν έχει "
-                               "/proc), οπότε το αρχείο δεν αναζητήθηκε πουθενά.");
+        where = QStringLiteral(
+            "Ο φάκελος του προγράμματος δεν βρέθηκε (το σύστημα δεν έχει "
+            "/proc), οπότε το αρχείο δεν αναζητήθηκε πουθενά.");
     } else if (outcome.problem == LoadProblem::Missing && !outcome.found) {
         // Every place, so that a teacher sees where a course may go.
         QStringList places;
@@ -61,8 +62,9 @@ QString lessonProblemText(const LoadOutcome& outcome) {
         }
         where = QStringLiteral("Αναζητήθηκε, με αυτή τη σειρά, εδώ:\n%1").arg(places.join('\n'));
         if (!outcome.folderKnown) {
-            where += QStringLiteral("\n\nΟ φάκελος του προγράμματος δεν βρέθηκε (το σύστημα "
-                                    "δεν έχει /proc), οπότε εκεί δεν αναζητήθηκε.");
+            where += QStringLiteral(
+                "\n\nΟ φάκελος του προγράμματος δεν βρέθηκε (το σύστημα "
+                "δεν έχει /proc), οπότε εκεί δεν αναζητήθηκε.");
         }
     } else {
         where = QStringLiteral("Αναζητήθηκε εδώ:\n%1").arg(path);
@@ -73,10 +75,11 @@ QString lessonProblemText(const LoadOutcome& outcome) {
 
 QString emptyCourseText(const LoadOutcome& outcome) {
     const QString path = pathOf(outcome);
-    return QStringLiteral("Το αρχείο μαθημάτων «%1» δεν περιέχει καμία άσκηση που να μπορεί "
-                          "να διαβαστεί.\n\nΔιαβάστηκε από εδώ:\n%2\n\n"
-                          "Η εντολή\ndaktylo-lessons %3\nδείχνει τι δεν πάει καλά σε αυτό.\n\n"
-                          "Το πρόγραμμα συνεχίζει χωρίς ασκήσεις.")
+    return QStringLiteral(
+               "Το αρχείο μαθημάτων «%1» δεν περιέχει καμία άσκηση που να μπορεί "
+               "να διαβαστεί.\n\nΔιαβάστηκε από εδώ:\n%2\n\n"
+               "Η εντολή\ndaktylo-lessons %3\nδείχνει τι δεν πάει καλά σε αυτό.\n\n"
+               "Το πρόγραμμα συνεχίζει χωρίς ασκήσεις.")
         .arg(QFileInfo(path).fileName(), path, shellWord(path));
 }
 

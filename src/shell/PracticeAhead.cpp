@@ -66,7 +66,8 @@ void PracticeAhead::prepare() {
     const bool pictures = m_prepared != std::pair(layout, ratio);
     if (pictures) {
         m_prepared = std::pair(layout, ratio);
-        for (auto& step : PracticeWindow::preparation(layout, ratio)) steps->push_back(std::move(step));
+        for (auto& step : PracticeWindow::preparation(layout, ratio))
+            steps->push_back(std::move(step));
     }
     steps->emplace_back([this] { build(); });
     if (pictures) steps->emplace_back([] { toolkit::returnFreedMemory(); });

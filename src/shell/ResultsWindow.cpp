@@ -106,10 +106,10 @@ void ResultsWindow::buildControls(const TutorState& state) {
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setTabKeyNavigation(false);
 
-    m_keyboard = new toolkit::KeyboardPicture(
-        isGreek(state.language) ? QStringLiteral(":/keyboard-gr.svg")
-                                : QStringLiteral(":/keyboard-en.svg"),
-        this);
+    m_keyboard =
+        new toolkit::KeyboardPicture(isGreek(state.language) ? QStringLiteral(":/keyboard-gr.svg")
+                                                             : QStringLiteral(":/keyboard-en.svg"),
+                                     this);
     m_keyboard->setObjectName(QStringLiteral("missesKeyboard"));
     m_keyboard->setGeometry(271, 206, 353, 91);
     m_keyboard->setBackdrop(toolkit::kNavy);
@@ -125,7 +125,8 @@ void ResultsWindow::buildControls(const TutorState& state) {
 
     m_copied = whiteLabel(this, "copied", QRect(16, 449, 248, 18), {});
 
-    cmdDrill = button(this, "cmdDrill", QRect(271, 445, 150, 25), QStringLiteral("Εξάσκηση στα λάθη"));
+    cmdDrill =
+        button(this, "cmdDrill", QRect(271, 445, 150, 25), QStringLiteral("Εξάσκηση στα λάθη"));
     cmdCopy = button(this, "cmdCopy", QRect(431, 445, 93, 25), QStringLiteral("Αντιγραφή"));
     cmdCopy->setToolTip(QStringLiteral("Αντιγράφει τα αποτελέσματα ως κείμενο στο πρόχειρο"));
     cmdOk = new QPushButton(QStringLiteral("ΟΚ"), this);
@@ -176,7 +177,8 @@ void ResultsWindow::fill(const TutorState& state) {
                       {QStringLiteral("Ακρίβεια %"), accuracies, LinePlot::Scale::Right,
                        QColor(0xC0, 0x58, 0x00), Qt::DashLine, LinePlot::Points::Squares}},
                      levels);
-    m_plot->setAccessibleName(QStringLiteral("Διάγραμμα: πλήκτρα ανά λεπτό και ακρίβεια ανά άσκηση"));
+    m_plot->setAccessibleName(
+        QStringLiteral("Διάγραμμα: πλήκτρα ανά λεπτό και ακρίβεια ανά άσκηση"));
     if (any) {
         m_plot->setAccessibleDescription(
             QStringLiteral("%1 ασκήσεις· πλήκτρα ανά λεπτό από %2 στην πρώτη ως %3 στην τελευταία, "
@@ -216,16 +218,18 @@ void ResultsWindow::fill(const TutorState& state) {
     } else if (m_drill.empty()) {
         cmdDrill->setToolTip(QStringLiteral("Το μάθημα δεν έχει λέξεις με αυτά τα πλήκτρα"));
     } else {
-        cmdDrill->setToolTip(
-            QStringLiteral("Ασκήσεις με λέξεις του μαθήματος για τα πλήκτρα με τα περισσότερα λάθη"));
+        cmdDrill->setToolTip(QStringLiteral(
+            "Ασκήσεις με λέξεις του μαθήματος για τα πλήκτρα με τα περισσότερα λάθη"));
     }
 }
 
 void ResultsWindow::cmdCopy_Click() {
-    const QString now = QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
-    const std::u16string summary = resultsSummary(
-        m_record, m_language, std::u16string_view(reinterpret_cast<const char16_t*>(now.utf16()),
-                                                  static_cast<std::size_t>(now.size())));
+    const QString now =
+        QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+    const std::u16string summary =
+        resultsSummary(m_record, m_language,
+                       std::u16string_view(reinterpret_cast<const char16_t*>(now.utf16()),
+                                           static_cast<std::size_t>(now.size())));
     QGuiApplication::clipboard()->setText(fromView(summary));
     m_copied->setText(QStringLiteral("Αντιγράφηκε στο πρόχειρο."));
 }

@@ -24,7 +24,6 @@ QLabel* label(QWidget* parent, const char* name, QRect place, const QString& tex
 frmAbout::frmAbout(QWidget* parent)
     : FixedDialog(QStringLiteral("frmAbout"), QStringLiteral("Περί"), QStringLiteral("icon-app"),
                   QSize(kClientWidth, kClientHeight), parent) {
-
     label(this, "Label1", QRect(115, 19, 157, 27), QStringLiteral("Εφαρμογή πληκτρολόγησης"));
     label(this, "Label4", QRect(57, 43, 327, 23),
           QStringLiteral("Το daktylo είναι ελεύθερο λογισμικό και διανέμεται δωρεάν"));

@@ -24,8 +24,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLabel* Label6 = nullptr;          // the authors' line, which beeps when clicked
-    QPushButton* Command1 = nullptr;   // "ΟΚ"
+    QLabel* Label6 = nullptr;         // the authors' line, which beeps when clicked
+    QPushButton* Command1 = nullptr;  // "ΟΚ"
     bool m_label6Pressed = false;
 };
 

@@ -29,12 +29,12 @@ private:
     void Form_Load();
 
     // The controls keep the names the design gives them.
-    QGroupBox* Frame1 = nullptr;       // "Επιλογή Γλώσσας"
-    QRadioButton* Option1 = nullptr;   // Greek
-    QRadioButton* Option2 = nullptr;   // English
+    QGroupBox* Frame1 = nullptr;      // "Επιλογή Γλώσσας"
+    QRadioButton* Option1 = nullptr;  // Greek
+    QRadioButton* Option2 = nullptr;  // English
     QLabel* Label1 = nullptr;
-    QLineEdit* Stoxos = nullptr;       // the target, keys per minute
-    QPushButton* cmdExit = nullptr;    // "ΟΚ": applies and closes
+    QLineEdit* Stoxos = nullptr;     // the target, keys per minute
+    QPushButton* cmdExit = nullptr;  // "ΟΚ": applies and closes
 };
 
 }  // namespace daktylo

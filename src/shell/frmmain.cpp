@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "practice/PracticeWindow.h"
-#include "shell/LessonProblem.h"
 #include "practice/Drill.h"
+#include "practice/PracticeWindow.h"
 #include "practice/RunRecord.h"
+#include "shell/LessonProblem.h"
 #include "shell/PracticeAhead.h"
 #include "shell/ResultsWindow.h"
 #include "shell/frmAbout.h"

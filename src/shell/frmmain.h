@@ -70,14 +70,14 @@ private:
     // The controls keep the names the design gives them.
     QToolBar* Toolbar1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
-    QMenu* nArxeio = nullptr;     // "Αρχείο"
-    QMenu* aaa = nullptr;         // "Περί", the menu
-    QAction* nLesson = nullptr;   // "Μαθήματα", practice
+    QMenu* nArxeio = nullptr;       // "Αρχείο"
+    QMenu* aaa = nullptr;           // "Περί", the menu
+    QAction* nLesson = nullptr;     // "Μαθήματα", practice
     QAction* nAskeiseis = nullptr;  // "Παράμετροι", the settings
-    QAction* nResults = nullptr;  // "Αποτελέσματα", the run's results
-    QAction* mmm = nullptr;       // the separator before "Έξοδος"
-    QAction* nExit = nullptr;     // "Έξοδος"
-    QAction* nAbout = nullptr;    // "Περί", the about box
+    QAction* nResults = nullptr;    // "Αποτελέσματα", the run's results
+    QAction* mmm = nullptr;         // the separator before "Έξοδος"
+    QAction* nExit = nullptr;       // "Έξοδος"
+    QAction* nAbout = nullptr;      // "Περί", the about box
 };
 
 }  // namespace daktylo

@@ -32,8 +32,8 @@ class FixedDialog : public QDialog {
 public:
     // Call the constructor before making the controls; `icon` names a
     // picture of the artwork.
-    FixedDialog(const QString& objectName, const QString& title, const QString& icon,
-                QSize client, QWidget* parent);
+    FixedDialog(const QString& objectName, const QString& title, const QString& icon, QSize client,
+                QWidget* parent);
 
 protected:
     // Call once the controls are made: `focused` takes the focus at every opening.

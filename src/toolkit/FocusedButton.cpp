@@ -41,8 +41,6 @@ void pressOnEnterWhileFocused(QPushButton* button) {
     button->installEventFilter(new EnterPresses(button));
 }
 
-void showFocusFromOpening(QWidget* window) {
-    window->setAttribute(Qt::WA_KeyboardFocusChange);
-}
+void showFocusFromOpening(QWidget* window) { window->setAttribute(Qt::WA_KeyboardFocusChange); }
 
 }  // namespace daktylo::toolkit

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/Fonts.h"
 
+#include <qpa/qplatformfontdatabase.h>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -9,7 +10,6 @@
 #include <QPainter>
 #include <QSet>
 #include <QWidget>
-#include <qpa/qplatformfontdatabase.h>
 
 namespace daktylo::toolkit {
 

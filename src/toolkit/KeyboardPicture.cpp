@@ -2,8 +2,8 @@
 #include "toolkit/KeyboardPicture.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -194,7 +194,8 @@ void KeyboardPicture::paintMisses(QPainter& painter) const {
         // of its legend.
         const QString number = QString::number(count);
         const double width = std::max(9.0, metrics.horizontalAdvance(number) + 4);
-        const QRectF badge(place.right() + 1 - 0.6 * width, std::max(0.0, place.top() - 4), width, 9);
+        const QRectF badge(place.right() + 1 - 0.6 * width, std::max(0.0, place.top() - 4), width,
+                           9);
         painter.setPen(QPen(QColor(0x80, 0x00, 0x00), 1));
         painter.setBrush(Qt::white);
         painter.drawRoundedRect(badge, 4.5, 4.5);

@@ -41,9 +41,7 @@ void drawPoint(QPainter& painter, QPointF at, LinePlot::Points points) {
 
 }  // namespace
 
-LinePlot::LinePlot(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+LinePlot::LinePlot(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
 void LinePlot::setScales(const QString& left, double leftLeast, const QString& right,
                          double rightLeast) {
@@ -87,7 +85,8 @@ void LinePlot::paintEvent(QPaintEvent*) {
 
     const QFontMetrics metrics = fontMetrics();
     const int line = metrics.height();
-    const int leftRoom = m_left.title.isEmpty() ? 12 : metrics.horizontalAdvance(numberText(m_left.top)) + 12;
+    const int leftRoom =
+        m_left.title.isEmpty() ? 12 : metrics.horizontalAdvance(numberText(m_left.top)) + 12;
     const int rightRoom =
         m_right.title.isEmpty() ? 12 : metrics.horizontalAdvance(numberText(m_right.top)) + 12;
     // The legend's row, then the scales' titles above the plot.
@@ -100,7 +99,8 @@ void LinePlot::paintEvent(QPaintEvent*) {
     // The legend: a sample of each line and level, and its name.
     double x = 6;
     const double legendY = 4 + line / 2.0;
-    auto legend = [&](const QString& name, const QColor& colour, Qt::PenStyle style, Points points) {
+    auto legend = [&](const QString& name, const QColor& colour, Qt::PenStyle style,
+                      Points points) {
         painter.setPen(QPen(colour, 2, style));
         painter.drawLine(QPointF(x, legendY), QPointF(x + 22, legendY));
         painter.setBrush(colour);
@@ -131,8 +131,8 @@ void LinePlot::paintEvent(QPaintEvent*) {
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         if (m_left.title.isEmpty()) continue;
         painter.setPen(ink);
-        painter.drawText(QRectF(0, y - line / 2.0, leftRoom - 5, line), Qt::AlignRight | Qt::AlignVCenter,
-                         numberText(v));
+        painter.drawText(QRectF(0, y - line / 2.0, leftRoom - 5, line),
+                         Qt::AlignRight | Qt::AlignVCenter, numberText(v));
     }
     if (!m_right.title.isEmpty()) {
         painter.setPen(ink);
@@ -156,8 +156,8 @@ void LinePlot::paintEvent(QPaintEvent*) {
     const double labelStep = std::max(1.0, roundStep(static_cast<double>(count), 10));
     for (std::size_t i = 0; i < count; ++i) {
         if (i + 1 != 1 && std::fmod(static_cast<double>(i + 1), labelStep) != 0) continue;
-        painter.drawText(QRectF(xOf(i) - 20, plot.bottom() + 3, 40, line), Qt::AlignHCenter | Qt::AlignTop,
-                         QString::number(i + 1));
+        painter.drawText(QRectF(xOf(i) - 20, plot.bottom() + 3, 40, line),
+                         Qt::AlignHCenter | Qt::AlignTop, QString::number(i + 1));
     }
 
     for (const Level& l : m_levels) {

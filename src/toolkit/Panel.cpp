@@ -21,7 +21,9 @@ constexpr int kTitlePadding = 3;
 // The frame's outer edges.
 struct Edges {
     explicit Edges(const QRectF& frame)
-        : x1(frame.left()), y1(frame.top()), x2(frame.left() + frame.width()),
+        : x1(frame.left()),
+          y1(frame.top()),
+          x2(frame.left() + frame.width()),
           y2(frame.top() + frame.height()) {}
     qreal x1, y1, x2, y2;
 };
@@ -93,8 +95,9 @@ QRect Panel::titleTab() const {
     const QFontMetrics metrics = fontMetrics();
     // Room for the title and one blank after it, as wide as group boxes
     // keep for their titles.
-    const int width = std::max(metrics.horizontalAdvance(title()),
-                               metrics.size(Qt::TextShowMnemonic, title() + QLatin1Char(' ')).width());
+    const int width =
+        std::max(metrics.horizontalAdvance(title()),
+                 metrics.size(Qt::TextShowMnemonic, title() + QLatin1Char(' ')).width());
     return {kTitleLeft, 0, width + 2 * kTitlePadding, metrics.height()};
 }
 
@@ -115,7 +118,8 @@ void Panel::paintEvent(QPaintEvent*) {
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, m_colours.title);
     int alignment = Qt::AlignCenter | Qt::TextShowMnemonic;
-    if (!style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, this)) alignment |= Qt::TextHideMnemonic;
+    if (!style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, this))
+        alignment |= Qt::TextHideMnemonic;
     style()->drawItemText(&painter, tab.adjusted(kTitlePadding, 0, -kTitlePadding, 0), alignment,
                           palette, isEnabled(), title(), QPalette::WindowText);
 }

@@ -54,11 +54,8 @@ QPixmap renderedPicture(const QString& resource, QSize size, qreal ratio) {
     // Pixmaps outliving the application would be freed without it.
     static const bool freedWithTheApplication = (qAddPostRoutine([] { rendered.clear(); }), true);
     Q_UNUSED(freedWithTheApplication);
-    const QString key = QStringLiteral("%1@%2x%3@%4")
-                            .arg(resource)
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(ratio);
+    const QString key =
+        QStringLiteral("%1@%2x%3@%4").arg(resource).arg(size.width()).arg(size.height()).arg(ratio);
     const auto known = rendered.constFind(key);
     if (known != rendered.constEnd()) return *known;
     QImage picture;

@@ -42,9 +42,7 @@ std::string homeFolder() {
     return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
 }
 
-bool exists(const std::string& path) {
-    return ::access(path.c_str(), F_OK) == 0;
-}
+bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
 // Where the sound server's client library keeps its files: its cookie and,
 // without XDG_RUNTIME_DIR, the link to its runtime folder.

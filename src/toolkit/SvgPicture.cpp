@@ -63,7 +63,8 @@ QRect SvgPicture::reach() const {
     QRect reach = rect();
     // Asked at every repaint of a layer: no list is made for it.
     for (const QObject* child : children()) {
-        if (const auto* overlay = qobject_cast<const Overlay*>(child)) reach |= overlay->drawnRect();
+        if (const auto* overlay = qobject_cast<const Overlay*>(child))
+            reach |= overlay->drawnRect();
     }
     return reach;
 }

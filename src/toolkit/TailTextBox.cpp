@@ -138,8 +138,7 @@ void TailTextBox::setText(QStringView text) {
         m_text.append(text.mid(had));
         measureFrom(had);
         if (QAccessible::isActive()) {
-            QAccessibleTextInsertEvent event(this, static_cast<int>(had),
-                                             m_text.mid(had));
+            QAccessibleTextInsertEvent event(this, static_cast<int>(had), m_text.mid(had));
             QAccessible::updateAccessibility(&event);
         }
     } else {
@@ -240,8 +239,8 @@ void TailTextBox::paintEvent(QPaintEvent*) {
     // baseline of its line: so does this box while all of it is laid out;
     // else from what it kept of every character.
     const bool whole = first == 0 && !m_text.isEmpty();
-    const int inkHeight = whole ? metrics.boundingRect(m_layout.text()).height()
-                                : qRound(m_inkBottom - m_inkTop);
+    const int inkHeight =
+        whole ? metrics.boundingRect(m_layout.text()).height() : qRound(m_inkBottom - m_inkTop);
     const int ascent = qRound(whole ? m_layoutLine.ascent() : m_ascent);
     const int lineHeight = std::max(inkHeight, metrics.height());
     const int top = r.y() + (r.height() - lineHeight + 1) / 2;

@@ -47,16 +47,16 @@ struct FrameKey {
 };
 
 constexpr QPalette::ColorRole kRoles[] = {
-    QPalette::Window, QPalette::WindowText, QPalette::Base,  QPalette::Text,
-    QPalette::Button, QPalette::ButtonText, QPalette::Light, QPalette::Midlight,
+    QPalette::Window, QPalette::WindowText, QPalette::Base,   QPalette::Text,
+    QPalette::Button, QPalette::ButtonText, QPalette::Light,  QPalette::Midlight,
     QPalette::Dark,   QPalette::Mid,        QPalette::Shadow, QPalette::Highlight,
 };
 static_assert(std::size(kRoles) == std::tuple_size_v<decltype(FrameKey::colours)>);
 
 int sixtyFourths(qreal value) { return qRound(value * 64); }
 
-void drawButtonFromPicture(const QStyle* style, const QStyleOptionButton& option,
-                           QPainter* painter, const QWidget* button, const QColor& backdrop);
+void drawButtonFromPicture(const QStyle* style, const QStyleOptionButton& option, QPainter* painter,
+                           const QWidget* button, const QColor& backdrop);
 
 // Draws a text box frame from the proxy's base style, from a picture.
 class FrameFromPicture final : public QProxyStyle {
@@ -131,14 +131,15 @@ QByteArray buttonKey(const QStyle* style, const QStyleOptionButton& option, cons
 // Draws `draw(painter, rect)` from a picture of it on `backdrop`, rendered
 // the first time for the key `makeKey(pixels, phase, ratio)` gives.
 template <typename MakeKey, typename Draw>
-void drawFromPicture(QPainter* painter, const QRect& rect, const QColor& backdrop,
-                     MakeKey makeKey, Draw draw) {
+void drawFromPicture(QPainter* painter, const QRect& rect, const QColor& backdrop, MakeKey makeKey,
+                     Draw draw) {
     // Device pixels per pixel of the layout: the screen's pixel ratio, or
     // the scale a widget is rendered at.
     const QTransform& toDevice = painter->deviceTransform();
     const qreal ratio = toDevice.m11();
     // A rotated, sheared or mirrored painter: the style draws as always.
-    if (toDevice.type() > QTransform::TxScale || ratio <= 0 || !qFuzzyCompare(ratio, toDevice.m22())) {
+    if (toDevice.type() > QTransform::TxScale || ratio <= 0 ||
+        !qFuzzyCompare(ratio, toDevice.m22())) {
         painter->fillRect(rect, backdrop);
         draw(painter, rect);
         return;
@@ -148,14 +149,14 @@ void drawFromPicture(QPainter* painter, const QRect& rect, const QColor& backdro
     // antialiased as the style's own drawing would be.
     const QPointF corner = toDevice.map(QPointF(rect.topLeft()));
     const QPointF phase(corner.x() - std::floor(corner.x()), corner.y() - std::floor(corner.y()));
-    const QSize pixels(qCeil(rect.width() * ratio + phase.x()), qCeil(rect.height() * ratio + phase.y()));
+    const QSize pixels(qCeil(rect.width() * ratio + phase.x()),
+                       qCeil(rect.height() * ratio + phase.y()));
     const auto key = makeKey(pixels, phase, ratio);
 
     // A few sizes and states per window; a desktop that keeps changing its
     // palette cannot make the pictures pile up.
     static QHash<std::decay_t<decltype(key)>, QPixmap> pictures;
-    static const bool freedWithTheApplication =
-        (qAddPostRoutine([] { pictures.clear(); }), true);
+    static const bool freedWithTheApplication = (qAddPostRoutine([] { pictures.clear(); }), true);
     Q_UNUSED(freedWithTheApplication);
     auto found = pictures.constFind(key);
     if (found == pictures.constEnd()) {
@@ -177,8 +178,8 @@ void drawFromPicture(QPainter* painter, const QRect& rect, const QColor& backdro
 // Fusion draws a button with a gradient, antialiased rounded corners and
 // its text laid out anew, at every opening of a practice window, for six
 // buttons that look the same every time.
-void drawButtonFromPicture(const QStyle* style, const QStyleOptionButton& option,
-                           QPainter* painter, const QWidget* button, const QColor& backdrop) {
+void drawButtonFromPicture(const QStyle* style, const QStyleOptionButton& option, QPainter* painter,
+                           const QWidget* button, const QColor& backdrop) {
     drawFromPicture(
         painter, option.rect, backdrop,
         [&](QSize pixels, QPointF phase, qreal ratio) {

@@ -27,7 +27,8 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
     }
     const QByteArray key(name);
     if (const auto found = known.constFind(key); found != known.constEnd()) return *found;
-    const auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(qstrlen(name)), name);
+    const auto cookie =
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(qstrlen(name)), name);
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
     if (!reply) return XCB_ATOM_NONE;
     const xcb_atom_t atom = reply->atom;
@@ -56,7 +57,8 @@ std::optional<QPoint> nativeFramePosition(xcb_connection_t* connection, xcb_wind
         xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4);
     auto originCookie = xcb_translate_coordinates(connection, window, firstRoot, 0, 0);
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, treeCookie, nullptr);
-    xcb_get_property_reply_t* property = xcb_get_property_reply(connection, propertyCookie, nullptr);
+    xcb_get_property_reply_t* property =
+        xcb_get_property_reply(connection, propertyCookie, nullptr);
     xcb_translate_coordinates_reply_t* origin =
         xcb_translate_coordinates_reply(connection, originCookie, nullptr);
     std::optional<QPoint> frame;

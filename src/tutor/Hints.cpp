@@ -27,9 +27,11 @@ static_assert(kGreekKeys.size() == kMarkerCount);
 static_assert(kEnglishKeys.size() == kMarkerCount - 1);
 static_assert(kGreekKeys[kAccentMarker] == kAccentKey);
 
+// clang-format off
 constexpr std::array<std::pair<char16_t, char16_t>, 7> kAccentFolding = {{
     {u'ά', u'α'}, {u'έ', u'ε'}, {u'ή', u'η'}, {u'ί', u'ι'}, {u'ό', u'ο'}, {u'ώ', u'ω'}, {u'ύ', u'υ'},
 }};
+// clang-format on
 
 }  // namespace
 

@@ -35,7 +35,9 @@ struct HintList {
 
     const int* begin() const { return items.data(); }
     const int* end() const { return items.data() + count; }
-    bool contains(int n) const { return (count > 0 && items[0] == n) || (count > 1 && items[1] == n); }
+    bool contains(int n) const {
+        return (count > 0 && items[0] == n) || (count > 1 && items[1] == n);
+    }
 };
 
 // "ά" → "α" and so on; any other character is returned unchanged.

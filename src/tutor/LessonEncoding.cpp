@@ -19,9 +19,7 @@ bool eightAscii(const unsigned char* p) {
     return (word & kHighBits) == 0;
 }
 
-bool isContinuation(unsigned char byte) {
-    return byte >= 0x80 && byte <= 0xBF;
-}
+bool isContinuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
 
 }  // namespace
 
@@ -65,9 +63,7 @@ constexpr std::uint64_t zeroBytes(std::uint64_t word) {
     return ~(((word & kLow7) + kLow7) | word | kLow7);
 }
 
-constexpr std::uint64_t everyByte(unsigned char byte) {
-    return 0x0101010101010101ull * byte;
-}
+constexpr std::uint64_t everyByte(unsigned char byte) { return 0x0101010101010101ull * byte; }
 
 // The number of bytes of a zeroBytes() mask, summed into the top byte by one
 // multiplication (a population count is a library call on plain x86-64).

@@ -49,7 +49,7 @@ inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 // all of them have been fed, or as soon as settled() says that no later byte
 // can change it.
 class LessonFormatDetector {
-  public:
+public:
     void feed(std::string_view bytes);
     // No later byte can change the format.
     bool settled() const;
@@ -60,7 +60,7 @@ class LessonFormatDetector {
     bool onlyEightBitOpen() const;
     LessonFormat format() const;
 
-  private:
+private:
     void validate(const unsigned char* p, std::size_t n);
     void countEightBit(const unsigned char* p, std::size_t n);
     void findUtf16Cr(const unsigned char* p, std::size_t n, std::size_t start);
@@ -104,14 +104,14 @@ std::size_t utf8Length(std::string_view bytes);
 // an odd last byte) becomes the byte 0xFF, which no UTF-8 holds and which
 // the UTF-8 reading turns into U+FFFD as well.
 class Utf16ToUtf8 {
-  public:
+public:
     explicit Utf16ToUtf8(bool bigEndian) : m_bigEndian(bigEndian) {}
     // Appends the UTF-8 of `bytes` to `out`.
     void feed(std::string_view bytes, std::string& out);
     // Appends what a unit cut at the end of the file leaves.
     void finish(std::string& out);
 
-  private:
+private:
     void unit(char16_t unit, std::string& out);
 
     bool m_bigEndian;

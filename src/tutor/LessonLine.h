@@ -26,8 +26,8 @@ inline constexpr int kNotANumber = INT_MIN;
 
 template <typename Char>
 struct LessonFields {
-    int chapter = 0;  // or kNotANumber
-    int flag = 0;     // or kNotANumber
+    int chapter = 0;                    // or kNotANumber
+    int flag = 0;                       // or kNotANumber
     std::basic_string_view<Char> text;  // a view into the split line
     bool chapterClosed = false;
     bool flagClosed = false;

@@ -181,8 +181,7 @@ void LessonReader::storePending() {
     m_pendingCount = 0;
 }
 
-void LessonReader::handleLine(std::string_view kept, long bytes, long characters,
-                              long lineFeeds) {
+void LessonReader::handleLine(std::string_view kept, long bytes, long characters, long lineFeeds) {
     ++m_lineNumber;
     if (bytes == 0) {
         m_exerciseCounter = 1;
@@ -197,7 +196,8 @@ void LessonReader::handleLine(std::string_view kept, long bytes, long characters
         return;
     }
     if (m_report && !m_format.lineFeedEnds) {
-        if (lineFeeds < 0) lineFeeds = static_cast<long>(std::count(kept.begin(), kept.end(), '\n'));
+        if (lineFeeds < 0)
+            lineFeeds = static_cast<long>(std::count(kept.begin(), kept.end(), '\n'));
         if (lineFeeds > 0) note(LessonIssue::LoneLineFeed, 0, 0, lineFeeds);
     }
     // Characters are never more than bytes: only a long line is counted.
@@ -308,10 +308,9 @@ void LessonReader::finish() {
             m_report->diagnostics.push_back({line, issue, chapter, exercise, lastChapter});
         }
     }
-    std::stable_sort(m_report->diagnostics.begin(), m_report->diagnostics.end(),
-                     [](const LessonDiagnostic& a, const LessonDiagnostic& b) {
-                         return a.line < b.line;
-                     });
+    std::stable_sort(
+        m_report->diagnostics.begin(), m_report->diagnostics.end(),
+        [](const LessonDiagnostic& a, const LessonDiagnostic& b) { return a.line < b.line; });
 }
 
 void readLessonBytes(TutorState& state, std::string_view bytes, LessonReport* report) {

@@ -35,22 +35,22 @@
 namespace daktylo {
 
 enum class LessonIssue {
-    BadChapterNumber,     // closed chapter field that is no number in -32768..32767
-    BadFlagNumber,        // the same for the flag field
-    FlagNotClosed,        // a "#" on the line, but the flag field never closed
-    ChapterOutOfRange,    // accepted line with a chapter outside 0..20
-    LineTooLong,          // 32767 characters or more
-    IgnoredAfterStop,     // the reading had stopped (chapter 20 or 30 exercises reached)
-    LoneLineFeed,         // a LF without CR in a file with CRs: the line runs on across it
-    UndefinedByte,        // a byte code page 1253 leaves undefined, read as U+FFFD
-    TextNotClosed,        // accepted line whose text field has no closing "#"
-    EmptyText,            // accepted line with an empty text
-    ChapterZero,          // stored, but chapter 0 is never shown
-    Replaced,             // overwrites the text an earlier line stored in the same cell
-    AfterGap,             // an earlier exercise of the chapter is empty: practice stops there
-    BeyondLastChapter,    // chapter above the chapter of the last accepted line
-    UnsupportedCharacter, // UTF-8, UTF-16: outside the BMP (an emoji…), read as U+FFFD
-    UncomposedMark,       // accepted text with a combining mark that composes with nothing
+    BadChapterNumber,      // closed chapter field that is no number in -32768..32767
+    BadFlagNumber,         // the same for the flag field
+    FlagNotClosed,         // a "#" on the line, but the flag field never closed
+    ChapterOutOfRange,     // accepted line with a chapter outside 0..20
+    LineTooLong,           // 32767 characters or more
+    IgnoredAfterStop,      // the reading had stopped (chapter 20 or 30 exercises reached)
+    LoneLineFeed,          // a LF without CR in a file with CRs: the line runs on across it
+    UndefinedByte,         // a byte code page 1253 leaves undefined, read as U+FFFD
+    TextNotClosed,         // accepted line whose text field has no closing "#"
+    EmptyText,             // accepted line with an empty text
+    ChapterZero,           // stored, but chapter 0 is never shown
+    Replaced,              // overwrites the text an earlier line stored in the same cell
+    AfterGap,              // an earlier exercise of the chapter is empty: practice stops there
+    BeyondLastChapter,     // chapter above the chapter of the last accepted line
+    UnsupportedCharacter,  // UTF-8, UTF-16: outside the BMP (an emoji…), read as U+FFFD
+    UncomposedMark,        // accepted text with a combining mark that composes with nothing
 };
 
 struct LessonDiagnostic {
@@ -73,8 +73,8 @@ struct LineEndCounts {
 // Filled only when asked for: the tutor passes none.
 struct LessonReport {
     std::vector<LessonDiagnostic> diagnostics;  // in line order
-    LessonFormat format;  // how the file was read
-    long lines = 0;       // lines of the file, as the reader splits it
+    LessonFormat format;                        // how the file was read
+    long lines = 0;                             // lines of the file, as the reader splits it
     LineEndCounts lineEnds;
     // Line of the file that stored each cell (0 = none), to place the
     // warnings that are only known once the whole file has been read.
@@ -122,19 +122,19 @@ private:
     bool m_utf8;
     const std::array<char16_t, 256>* m_table;
     std::optional<Utf16ToUtf8> m_utf16;
-    std::string m_fromUtf16;      // a piece of a UTF-16 file, in UTF-8
-    std::string m_line;           // a line that pieces cut, as far as it may be kept
-    long m_lineBytes = 0;         // its real length, which may exceed what is kept
+    std::string m_fromUtf16;  // a piece of a UTF-16 file, in UTF-8
+    std::string m_line;       // a line that pieces cut, as far as it may be kept
+    long m_lineBytes = 0;     // its real length, which may exceed what is kept
     long m_lineCharacters = 0;
-    long m_lineFeeds = 0;         // counted for the report only
-    std::size_t m_markLeft = 0;   // bytes of the byte-order mark still to drop
-    bool m_pendingCr = false;     // a CR ended the last piece: a LF may still follow
+    long m_lineFeeds = 0;        // counted for the report only
+    std::size_t m_markLeft = 0;  // bytes of the byte-order mark still to drop
+    bool m_pendingCr = false;    // a CR ended the last piece: a LF may still follow
     bool m_done = false;
     long m_lineNumber = 0;
     long m_lastAcceptedLine = 0;  // names the line that stopped the reading
     std::int16_t m_exerciseCounter = 1;
     LineEndCounts m_lineEnds;
-    std::u16string m_scratch;     // the report's decoding of a whole line
+    std::u16string m_scratch;  // the report's decoding of a whole line
     // Texts accepted but not yet decoded, by cell; the cells in the order first stored.
     static constexpr int kCells = (kLastChapter + 1) * (kLastExercise + 1);
     std::array<std::string_view, kCells> m_pendingText;
@@ -159,8 +159,7 @@ LoadProblem readLessonFileBytes(const std::string& path, std::string& bytes);
 // limits 20 and 30, chapters 1..20 emptied, the file read, then the counts
 // taken from the last accepted line (1 and 1 when there is none) and the
 // cursors put back to 1. Chapter 0 is left to what was there.
-LoadOutcome loadLessons(TutorState& state, const std::string& path,
-                        LessonReport* report = nullptr);
+LoadOutcome loadLessons(TutorState& state, const std::string& path, LessonReport* report = nullptr);
 
 // The same for a file held in memory.
 void loadLessonBytes(TutorState& state, std::string_view bytes, LessonReport* report = nullptr);

@@ -27,10 +27,10 @@ using LessonTable = std::array<std::array<std::u16string, kLastExercise + 1>, kL
 
 // Field names, order and 16-bit widths are part of the design every window relies on.
 struct TutorState {
-    std::string lessonFile;  // full path, in the file system's own (UTF-8) encoding
+    std::string lessonFile;     // full path, in the file system's own (UTF-8) encoding
     std::int16_t language = 0;  // 1 = Greek; any other value counts as English
     std::array<std::u16string, 11> fingerKeys;  // rows 0..9 per finger; row 10 stays empty
-    LessonTable lessonText;  // [chapter 0..20][exercise 0..30]
+    LessonTable lessonText;                     // [chapter 0..20][exercise 0..30]
     std::int16_t maxAsk = 0;
     std::int16_t curAsk = 0;
     std::int16_t maxKef = 0;
@@ -50,10 +50,10 @@ TutorState& tutor();
 // so that a window can tell the learner; loadLanguage() itself shows nothing.
 enum class LoadProblem {
     None,
-    Missing,      // no such file (or a dangling link)
-    NotAFile,     // a directory, a device, a pipe…
+    Missing,   // no such file (or a dangling link)
+    NotAFile,  // a directory, a device, a pipe…
     NoPermission,
-    Unreadable,   // any other error while opening or reading
+    Unreadable,  // any other error while opening or reading
 };
 
 struct LoadOutcome {

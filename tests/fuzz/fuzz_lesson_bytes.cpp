@@ -75,7 +75,8 @@ void expectSameReport(const LessonReport& expected, const LessonReport& got, con
                    got.format.lineFeedEnds == expected.format.lineFeedEnds,
                "%s: read in another format than whole", how);
     FUZZ_CHECK(got.lines == expected.lines && got.lineEnds.crLf == expected.lineEnds.crLf &&
-                   got.lineEnds.cr == expected.lineEnds.cr && got.lineEnds.lf == expected.lineEnds.lf,
+                   got.lineEnds.cr == expected.lineEnds.cr &&
+                   got.lineEnds.lf == expected.lineEnds.lf,
                "%s: %ld lines, read whole %ld, or other line ends", how, got.lines, expected.lines);
     FUZZ_CHECK(got.diagnostics.size() == expected.diagnostics.size(),
                "%s: %zu warnings, read whole %zu", how, got.diagnostics.size(),

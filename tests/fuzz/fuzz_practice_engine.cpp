@@ -120,9 +120,7 @@ public:
     void closeWindow() override { closed = true; }
 };
 
-std::u16string numberText(long value) {
-    return std::u16string(NumberText(value).view());
-}
+std::u16string numberText(long value) { return std::u16string(NumberText(value).view()); }
 
 class Session {
 public:
@@ -215,8 +213,8 @@ private:
             // table was already full when that character first came.
             const KeyTally after = m_record.tally(m_state->language, expectedChar);
             FUZZ_CHECK(after.missed == tallyBefore.missed + 1 ||
-                           (after.expected == 0 &&
-                            m_record.tallies(m_state->language).size() == RunRecord::kTalliedCharacters),
+                           (after.expected == 0 && m_record.tallies(m_state->language).size() ==
+                                                       RunRecord::kTalliedCharacters),
                        "a miss was not noted for the character expected");
         }
     }

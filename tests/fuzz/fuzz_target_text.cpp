@@ -23,9 +23,7 @@ namespace {
 
 constexpr std::u16string_view kAlphabet = u"0123456789012345.+-eE \t\n,x\u00A0\uFF11";
 
-bool isDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
-}
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 std::optional<std::int16_t> byIntegers(std::u16string_view text) {
     std::u16string s;

@@ -346,7 +346,7 @@ TEST(Drill, installedAsACourseOfOneChapter) {
 
     // Practised like a course: 1 of 1 chapters, moves within the drill, keys counted as a drill's.
     class Counters final : public PracticeView {
-      public:
+    public:
         std::map<Field, std::u16string> shown;
         std::u16string lastMessage;
         void setText(Field f, std::u16string_view text) override { shown[f] = text; }

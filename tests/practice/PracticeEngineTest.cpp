@@ -14,6 +14,7 @@ namespace {
 
 using daktylo::testing::utf8;
 
+// clang-format off
 const char* fieldName(Field f) {
     switch (f) {
         case Field::keimeno: return "keimeno";
@@ -29,6 +30,7 @@ const char* fieldName(Field f) {
     }
     return "?";
 }
+// clang-format on
 
 // Writes every request down, in order, as a short line.
 class RecordingView final : public PracticeView {
@@ -88,9 +90,9 @@ protected:
 TEST_F(Engine, start_showsTextHintsAndCountersInOrderAndRunsTheClock) {
     m_state->seconds = 9;
     m_engine.startExercise();
-    EXPECT_EQ(m_view.take(), (Log{"keimeno=ασ", "typing=", "finger=α", "Kef_from=1", "Kef_to=2",
-                                  "Ask_from=1", "Ask_to=2", "TargetTxt=80", "key=α", "focus",
-                                  "runClock"}));
+    EXPECT_EQ(m_view.take(),
+              (Log{"keimeno=ασ", "typing=", "finger=α", "Kef_from=1", "Kef_to=2", "Ask_from=1",
+                   "Ask_to=2", "TargetTxt=80", "key=α", "focus", "runClock"}));
     EXPECT_EQ(m_state->maxAsk, 2);
     EXPECT_EQ(m_state->seconds, 0);
     EXPECT_EQ(m_engine.ipoint(), 1);
@@ -102,7 +104,8 @@ TEST_F(Engine, keys_correctWrongLastAndAfterTheEnd) {
     m_view.take();
 
     m_engine.pressKey(u'α');
-    EXPECT_EQ(m_view.take(), (Log{"typing=α", "finger=σ", "key=σ", "PrecisionTxt=100%", "ButtonTxt=0"}));
+    EXPECT_EQ(m_view.take(),
+              (Log{"typing=α", "finger=σ", "key=σ", "PrecisionTxt=100%", "ButtonTxt=0"}));
 
     // Wrong letter form, wrong case, Backspace and Enter are all just misses.
     for (char16_t wrong : {u'ς', u'Σ', u'\b', u'\r'}) {
@@ -118,9 +121,9 @@ TEST_F(Engine, keys_correctWrongLastAndAfterTheEnd) {
     EXPECT_EQ(m_view.take(), (Log{"TimeTxt=1", "focus", "TimeTxt=2", "focus"}));
 
     m_engine.pressKey(u'σ');
-    EXPECT_EQ(m_view.take(), (Log{"typing=ασ", "finger=", "key=", "stopClock",
-                                  "message=Τέλος άσκησης|Πληροφορία", "PrecisionTxt=33%",
-                                  "ButtonTxt=60"}));
+    EXPECT_EQ(m_view.take(),
+              (Log{"typing=ασ", "finger=", "key=", "stopClock", "message=Τέλος άσκησης|Πληροφορία",
+                   "PrecisionTxt=33%", "ButtonTxt=60"}));
 
     m_engine.pressKey(u'x');
     EXPECT_EQ(m_view.take(), (Log{"stopClock", "message=Τέλος άσκησης|Πληροφορία",
@@ -152,9 +155,9 @@ TEST_F(Engine, moves_acceptedAndRefused) {
 
     m_engine.previousExercise();
     // Each refusal gives the keyboard the focus back from the button that asked.
-    EXPECT_EQ(m_view.take(), (Log{"stopClock",
-                                  "message=Πρώτη άσκηση στο συγκεκριμένο Κεφάλαιο|Πληροφορία",
-                                  "focus"}));
+    EXPECT_EQ(
+        m_view.take(),
+        (Log{"stopClock", "message=Πρώτη άσκηση στο συγκεκριμένο Κεφάλαιο|Πληροφορία", "focus"}));
     m_engine.previousChapter();
     EXPECT_EQ(m_view.take(), (Log{"stopClock", "message=Πρώτο  Κεφάλαιο|Πληροφορία", "focus"}));
 
@@ -162,10 +165,10 @@ TEST_F(Engine, moves_acceptedAndRefused) {
     EXPECT_EQ(m_view.take().at(1), "keimeno=δ");
     EXPECT_EQ(m_state->curAsk, 2);
     m_engine.nextExercise();
-    EXPECT_EQ(m_view.take(),
-              (Log{"stopClock",
-                   "message=Δεν υπάρχει άλλη άσκηση στο συγκεκριμένο Κεφάλαιο|Πληροφορία",
-                   "focus"}));
+    EXPECT_EQ(
+        m_view.take(),
+        (Log{"stopClock", "message=Δεν υπάρχει άλλη άσκηση στο συγκεκριμένο Κεφάλαιο|Πληροφορία",
+             "focus"}));
     EXPECT_EQ(m_state->curAsk, 2);
 
     m_engine.nextChapter();
@@ -181,7 +184,8 @@ TEST_F(Engine, moves_acceptedAndRefused) {
 
     // A refused move leaves the exercise being typed, with the clock stopped.
     m_engine.pressKey(u' ');
-    EXPECT_EQ(m_view.take(), (Log{"typing= ", "finger=ά", "key=ά", "PrecisionTxt=100%", "ButtonTxt=0"}));
+    EXPECT_EQ(m_view.take(),
+              (Log{"typing= ", "finger=ά", "key=ά", "PrecisionTxt=100%", "ButtonTxt=0"}));
 
     m_engine.previousChapter();
     EXPECT_EQ(m_view.take().at(1), "keimeno=ασ");
@@ -207,9 +211,9 @@ TEST_F(Engine, chapterCountStopsAtTheFirstEmptySlot) {
 TEST_F(Engine, emptyExercise_noHintsAndTheFirstKeyEndsIt) {
     m_state->curKef = 4;
     m_engine.startExercise();
-    EXPECT_EQ(m_view.take(), (Log{"keimeno=", "typing=", "finger=", "Kef_from=4", "Kef_to=2",
-                                  "Ask_from=1", "Ask_to=0", "TargetTxt=80", "key=", "focus",
-                                  "runClock"}));
+    EXPECT_EQ(m_view.take(),
+              (Log{"keimeno=", "typing=", "finger=", "Kef_from=4", "Kef_to=2", "Ask_from=1",
+                   "Ask_to=0", "TargetTxt=80", "key=", "focus", "runClock"}));
     m_engine.pressKey(u'a');
     EXPECT_EQ(m_view.take(), (Log{"stopClock", "message=Τέλος άσκησης|Πληροφορία",
                                   "PrecisionTxt=0%", "ButtonTxt=0"}));
@@ -226,7 +230,7 @@ TEST_F(Engine, nextExerciseBeforeAnyStart_usesTheCountLeftByLoading) {
     m_engine.nextExercise();
     EXPECT_EQ(m_state->curAsk, 2);
     m_state->curAsk = 4;
-    m_state->maxAsk = 5;  // the start above recounted the chapter
+    m_state->maxAsk = 5;      // the start above recounted the chapter
     m_engine.nextExercise();  // slot 5 of chapter 1 is empty: it opens empty
     EXPECT_EQ(m_view.log.at(m_view.log.size() - 11), "keimeno=");
 }

@@ -29,8 +29,7 @@ using namespace daktylo::testing;
 
 namespace {
 
-class PracticeWindowLook
-    : public ::testing::TestWithParam<std::tuple<PracticeLayout, Imposed>> {
+class PracticeWindowLook : public ::testing::TestWithParam<std::tuple<PracticeLayout, Imposed>> {
 protected:
     void SetUp() override {
         TutorState& s = tutor();
@@ -64,10 +63,12 @@ TEST_P(PracticeWindowLook, keepsItsColoursFontsAndWholeTextsOnAForeignDesktop) {
     const QString exercise = window.findChild<QLineEdit*>(QStringLiteral("keimeno"))->text();
     ASSERT_GE(exercise.size(), 2);
     typeKey(picture, exercise.left(1));
-    typeKey(picture, exercise.at(1) == QLatin1Char('x') ? QStringLiteral("y")
-                                                        : QStringLiteral("x"));
-    ASSERT_FALSE(
-        window.findChild<QWidget*>(QStringLiteral("typing"))->property("text").toString().isEmpty());
+    typeKey(picture,
+            exercise.at(1) == QLatin1Char('x') ? QStringLiteral("y") : QStringLiteral("x"));
+    ASSERT_FALSE(window.findChild<QWidget*>(QStringLiteral("typing"))
+                     ->property("text")
+                     .toString()
+                     .isEmpty());
 
     if (imposed == Imposed::WhileOpen) desktop.impose();
     QCoreApplication::processEvents();

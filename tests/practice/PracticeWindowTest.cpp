@@ -8,8 +8,8 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPainter>
+#include <QPushButton>
 #include <QStyle>
 #include <QSvgRenderer>
 #include <QTest>
@@ -30,10 +30,10 @@
 #include "Waiting.h"
 #include "practice/PracticeWindow.h"
 #include "toolkit/KeyboardPicture.h"
-#include "toolkit/SvgPicture.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Overlay.h"
 #include "toolkit/Sound.h"
+#include "toolkit/SvgPicture.h"
 #include "tutor/Hints.h"
 #include "tutor/genDecls.h"
 
@@ -96,8 +96,8 @@ protected:
     }
 
     void typeKey(const QString& character) {
-        QTest::sendKeyEvent(QTest::Click, picture(), Qt::Key(character.at(0).unicode()),
-                            character, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, picture(), Qt::Key(character.at(0).unicode()), character,
+                            Qt::NoModifier);
     }
     // A key as the X server reports it: its keysym, and the text Qt gives it.
     void pressKey(quint32 keysym, Qt::Key key, const QString& text) {
@@ -125,9 +125,9 @@ protected:
 // The controls by the names the design gives them: those of the client
 // area, and those inside the frame "Μετρήσεις".
 const char* const kWindowControls[] = {
-    "keimeno", "typing",   "Image3",   "Frame1",   "Label1",   "Kef_from", "Label2",   "Kef_to",
-    "Label3",  "Ask_from", "Label4",   "Ask_to",   "flag_gr",  "flag_en",  "cmdStart", "cmdEnd",
-    "Command1", "Command2", "Command3", "Command4", "Picture1", "minima",  "HideTxt"};
+    "keimeno",  "typing",   "Image3",   "Frame1",   "Label1",   "Kef_from", "Label2",   "Kef_to",
+    "Label3",   "Ask_from", "Label4",   "Ask_to",   "flag_gr",  "flag_en",  "cmdStart", "cmdEnd",
+    "Command1", "Command2", "Command3", "Command4", "Picture1", "minima",   "HideTxt"};
 const char* const kFrameControls[] = {"Label5", "TimeTxt",   "Label6", "PrecisionTxt",
                                       "Label7", "ButtonTxt", "Label8", "TargetTxt"};
 
@@ -157,7 +157,9 @@ void expectApart(const std::vector<std::pair<QString, QRect>>& shown,
     }
 }
 
-bool rowsMeet(const QRect& a, const QRect& b) { return a.top() <= b.bottom() && b.top() <= a.bottom(); }
+bool rowsMeet(const QRect& a, const QRect& b) {
+    return a.top() <= b.bottom() && b.top() <= a.bottom();
+}
 bool columnsMeet(const QRect& a, const QRect& b) {
     return a.left() <= b.right() && b.left() <= a.right();
 }
@@ -172,6 +174,7 @@ TEST_F(PracticeWindowTest, controlsOfBothLayouts_textTooltipAndStateAfterLoading
         const char* text;  // not checked when null
         const char* toolTip;
     };
+    // clang-format off
     const Control controls[] = {
         {"keimeno", "", ""},         {"typing", "", ""},
         {"Image3", nullptr, ""},     {"Frame1", nullptr, ""},
@@ -192,6 +195,7 @@ TEST_F(PracticeWindowTest, controlsOfBothLayouts_textTooltipAndStateAfterLoading
         {"ButtonTxt", "0", ""},      {"Label8", "Στόχος", ""},
         {"TargetTxt", "0", ""},
     };
+    // clang-format on
     for (const PracticeLayout layout : {PracticeLayout::Greek, PracticeLayout::English}) {
         const bool greek = layout == PracticeLayout::Greek;
         SCOPED_TRACE(greek ? "Greek" : "English");
@@ -231,8 +235,8 @@ TEST_F(PracticeWindowTest, controlsOfBothLayouts_textTooltipAndStateAfterLoading
 
 // What the place table is for: every control inside the client area; none
 // over another but the two flags, which share one place and show one at a
-// time (and the English reminder, below); labels before their boxes; the counters and the buttons in rows and
-// columns; the pictures at their artwork's size, the arrows on the fingers.
+// time (and the English reminder, below); labels before their boxes; the counters and the buttons
+// in rows and columns; the pictures at their artwork's size, the arrows on the fingers.
 TEST_F(PracticeWindowTest, placesOfBothLayouts_insideApartInLineAndAtTheirArtworksSize) {
     for (const PracticeLayout layout : {PracticeLayout::Greek, PracticeLayout::English}) {
         const bool greek = layout == PracticeLayout::Greek;
@@ -248,7 +252,8 @@ TEST_F(PracticeWindowTest, placesOfBothLayouts_insideApartInLineAndAtTheirArtwor
             ASSERT_NE(w, nullptr) << name;
             EXPECT_TRUE(client.contains(w->geometry())) << name;
             EXPECT_TRUE(client.contains(shownRect(w))) << name << " draws outside its window";
-            if (w->isVisibleTo(window.get())) seen.emplace_back(QString::fromLatin1(name), shownRect(w));
+            if (w->isVisibleTo(window.get()))
+                seen.emplace_back(QString::fromLatin1(name), shownRect(w));
         }
         // The English reminder stands 2 px higher than the Greek one, its
         // line reaching into the last rows of the keyboard's box.
@@ -273,7 +278,7 @@ TEST_F(PracticeWindowTest, placesOfBothLayouts_insideApartInLineAndAtTheirArtwor
         // Each label before (or, for the target, above) the box it names,
         // on the box's row (or column).
         const std::pair<const char*, const char*> besides[] = {
-            {"Label1", "Kef_from"}, {"Label2", "Kef_to"}, {"Label3", "Ask_from"},
+            {"Label1", "Kef_from"}, {"Label2", "Kef_to"},  {"Label3", "Ask_from"},
             {"Label4", "Ask_to"},   {"Label5", "TimeTxt"}, {"Label6", "PrecisionTxt"},
             {"Label7", "ButtonTxt"}};
         for (const auto& [label, box] : besides) {
@@ -331,7 +336,8 @@ TEST_F(PracticeWindowTest, placesOfBothLayouts_insideApartInLineAndAtTheirArtwor
         const QSize keyboard = artworkSize(greek ? QStringLiteral(":/keyboard-gr.svg")
                                                  : QStringLiteral(":/keyboard-en.svg"));
         const QSize room = place("Picture1").size() - keyboard;
-        EXPECT_TRUE(room.width() >= 0 && room.width() <= 4 && room.height() >= 0 && room.height() <= 4)
+        EXPECT_TRUE(room.width() >= 0 && room.width() <= 4 && room.height() >= 0 &&
+                    room.height() <= 4)
             << "keyboard box " << place("Picture1").width() << "x" << place("Picture1").height();
         // Each arrow inside the window, its tip on the hands.
         for (int i = 0; i < 10; ++i) {
@@ -375,8 +381,10 @@ TEST_F(PracticeWindowTest, theEnglishPlacesAreTheGreekOnesMovedAsDesigned) {
     QStringList inTheirOwnPlace;  // moved with the frame or the keyboard, not in them
     for (const char* name : kFrameControls) inTheirOwnPlace << QString::fromLatin1(name);
     for (int i = 0; i < 28; ++i) inTheirOwnPlace << QStringLiteral("pliktra_%1").arg(i);
-    const std::map<QString, QPoint> movedOtherwise = {
-        {"flag_gr", {-5, 2}}, {"minima", {-3, -2}}, {"pliktra_3", {0, -1}}, {"pliktra_18", {0, -1}}};
+    const std::map<QString, QPoint> movedOtherwise = {{"flag_gr", {-5, 2}},
+                                                      {"minima", {-3, -2}},
+                                                      {"pliktra_3", {0, -1}},
+                                                      {"pliktra_18", {0, -1}}};
     for (const auto& [name, greek] : places[0]) {
         SCOPED_TRACE(name.toStdString());
         QPoint by = inTheirOwnPlace.contains(name) ? QPoint() : QPoint(-3, 1);
@@ -405,8 +413,7 @@ TEST_F(PracticeWindowTest, everythingShownHasAGreekAccessibleName) {
     const QList<QWidget*> all = window->findChildren<QWidget*>();
     for (QWidget* w : all) {
         const bool showsSomething = qobject_cast<QLineEdit*>(w) || w->objectName() == "typing" ||
-                                    w->objectName() == "Picture1" ||
-                                    w->objectName() == "Image3";
+                                    w->objectName() == "Picture1" || w->objectName() == "Image3";
         if (showsSomething && w->objectName() != "HideTxt") {
             EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
         }
@@ -431,8 +438,10 @@ std::vector<std::vector<QRect>> keysOf(const QString& picture) {
         if (svg.name() == QLatin1String("svg")) continue;
         const QXmlStreamAttributes a = svg.attributes();
         // A cap's outline: a rounded rectangle stroked half a pixel inside the key.
-        if (svg.name() == QLatin1String("rect") && a.value(QLatin1String("rx")) == QLatin1String("2.5")) {
-            const QRectF outline(a.value(QLatin1String("x")).toDouble(), a.value(QLatin1String("y")).toDouble(),
+        if (svg.name() == QLatin1String("rect") &&
+            a.value(QLatin1String("rx")) == QLatin1String("2.5")) {
+            const QRectF outline(a.value(QLatin1String("x")).toDouble(),
+                                 a.value(QLatin1String("y")).toDouble(),
                                  a.value(QLatin1String("width")).toDouble(),
                                  a.value(QLatin1String("height")).toDouble());
             const QRect key = outline.adjusted(-0.5, -0.5, 0.5, 0.5).toRect();
@@ -442,7 +451,8 @@ std::vector<std::vector<QRect>> keysOf(const QString& picture) {
     }
     std::vector<std::vector<QRect>> keys;
     for (auto& [y, row] : rows) {
-        std::sort(row.begin(), row.end(), [](const QRect& a, const QRect& b) { return a.x() < b.x(); });
+        std::sort(row.begin(), row.end(),
+                  [](const QRect& a, const QRect& b) { return a.x() < b.x(); });
         keys.push_back(row);
     }
     return keys;
@@ -455,10 +465,9 @@ TEST_F(PracticeWindowTest, keyboardPicture_aRealKeyboardWithEveryMarkerOverItsKe
     // Shift and Ctrl open the rows): space, A…L, Z…comma, W…P, then the accent
     // key beside L and Q in Greek, Q in English.
     const std::vector<QPoint> under = {
-        {4, 3}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}, {2, 7}, {2, 8}, {2, 9},
-        {3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}, {3, 6}, {3, 7}, {3, 8},
-        {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {1, 8}, {1, 9}, {1, 10},
-        {2, 10}, {1, 1}};
+        {4, 3}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6},  {2, 7},  {2, 8}, {2, 9},
+        {3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}, {3, 6}, {3, 7},  {3, 8},  {1, 2}, {1, 3},
+        {1, 4}, {1, 5}, {1, 6}, {1, 7}, {1, 8}, {1, 9}, {1, 10}, {2, 10}, {1, 1}};
     for (const PracticeLayout layout : {PracticeLayout::Greek, PracticeLayout::English}) {
         const bool greek = layout == PracticeLayout::Greek;
         SCOPED_TRACE(greek ? "Greek" : "English");
@@ -473,7 +482,8 @@ TEST_F(PracticeWindowTest, keyboardPicture_aRealKeyboardWithEveryMarkerOverItsKe
             ASSERT_GE(rows[r].size(), 12u);
             for (std::size_t k = 1; k + 1 < rows[r].size(); ++k) {
                 EXPECT_EQ(rows[r][k].size(), QSize(width, rows[0][0].height())) << r << "," << k;
-                EXPECT_EQ(rows[r][k].x() - rows[r][k - 1].right() - 1, pitch - width) << r << "," << k;
+                EXPECT_EQ(rows[r][k].x() - rows[r][k - 1].right() - 1, pitch - width)
+                    << r << "," << k;
             }
             EXPECT_EQ(rows[r].front().x(), rows[0].front().x()) << "rows begin together";
             EXPECT_EQ(rows[r].back().right(), rows[0].back().right()) << "and end together";
@@ -497,19 +507,22 @@ TEST_F(PracticeWindowTest, keyboardPicture_aRealKeyboardWithEveryMarkerOverItsKe
         for (int i = 0; i < markerCount(); ++i) {
             SCOPED_TRACE(i);
             const QPoint at = under[static_cast<std::size_t>(i) + (!greek && i == 27 ? 1 : 0)];
-            const QRect key = rows[static_cast<std::size_t>(at.x())][static_cast<std::size_t>(at.y())];
+            const QRect key =
+                rows[static_cast<std::size_t>(at.x())][static_cast<std::size_t>(at.y())];
             Overlay* marker = hint(QStringLiteral("pliktra_%1").arg(i));
             // The marker's cap is its key's, one pixel larger all round.
             EXPECT_EQ(marker->drawnRect(), key.adjusted(-1, -1, 1, 1));
-            EXPECT_LE(marker->drawnRect().united(marker->geometry()).width() -
-                          marker->geometry().width(), 5)
+            EXPECT_LE(
+                marker->drawnRect().united(marker->geometry()).width() - marker->geometry().width(),
+                5)
                 << "it lies over the place it stands for, within a few pixels";
             // Its picture is opaque over the whole key, corners aside.
             QImage alone(marker->drawnRect().size() * 2, QImage::Format_ARGB32_Premultiplied);
             alone.setDevicePixelRatio(2);
             alone.fill(Qt::transparent);
             QPainter painter(&alone);
-            QSvgRenderer(marker->resource()).render(&painter, QRectF(QPoint(), marker->drawnRect().size()));
+            QSvgRenderer(marker->resource())
+                .render(&painter, QRectF(QPoint(), marker->drawnRect().size()));
             painter.end();
             const QRect inside = key.translated(-marker->drawnRect().topLeft());
             const QList<QPoint> corners = {inside.topLeft(), inside.topRight(), inside.bottomLeft(),
@@ -518,7 +531,9 @@ TEST_F(PracticeWindowTest, keyboardPicture_aRealKeyboardWithEveryMarkerOverItsKe
             for (int y = 0; y < alone.height(); ++y) {
                 for (int x = 0; x < alone.width(); ++x) {
                     const QPoint p(x / 2, y / 2);
-                    if (inside.contains(p) && !corners.contains(p) && qAlpha(alone.pixel(x, y)) < 255) ++open;
+                    if (inside.contains(p) && !corners.contains(p) &&
+                        qAlpha(alone.pixel(x, y)) < 255)
+                        ++open;
                 }
             }
             EXPECT_EQ(open, 0) << "pixels through which the key shows";
@@ -584,7 +599,8 @@ TEST_F(PracticeWindowTest, focusOnOpening_andTheBoxesHandItToTheKeyboard) {
     window.reset();
 
     open(PracticeLayout::Greek);
-    EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == child<QWidget>("cmdStart"); }));
+    EXPECT_TRUE(
+        waitUntil([&] { return QApplication::focusWidget() == child<QWidget>("cmdStart"); }));
     for (const char* name : {"typing", "TimeTxt", "PrecisionTxt", "ButtonTxt", "TargetTxt",
                              "Kef_from", "Kef_to", "Ask_from", "Ask_to"}) {
         child<QWidget>("cmdStart")->setFocus();
@@ -698,8 +714,9 @@ TEST_F(PracticeWindowTest, navigationAndEnd) {
     EXPECT_EQ(text("Ask_from"), "2");
     QTest::mouseClick(child<QWidget>("Command1"), Qt::LeftButton);
     QTest::mouseClick(child<QWidget>("Command3"), Qt::LeftButton);
-    EXPECT_EQ(messages, (QStringList{"Πληροφορία: Δεν υπάρχει άλλη άσκηση στο συγκεκριμένο Κεφάλαιο",
-                                     "Πληροφορία: Δεν υπάρχει άλλο Κεφάλαιο"}));
+    EXPECT_EQ(messages,
+              (QStringList{"Πληροφορία: Δεν υπάρχει άλλη άσκηση στο συγκεκριμένο Κεφάλαιο",
+                           "Πληροφορία: Δεν υπάρχει άλλο Κεφάλαιο"}));
     EXPECT_FALSE(child<QTimer>("Timer1")->isActive());
     QTest::mouseClick(child<QWidget>("cmdEnd"), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
@@ -730,7 +747,7 @@ TEST_F(PracticeWindowTest, enterPressesTheFocusedButton_onTheKeyboardItStaysARef
         {"Command1", Qt::Key_Return, Qt::NoModifier, "2"},
         {"Command2", Qt::Key_Enter, Qt::KeypadModifier, "1"},  // the number pad's Enter
         {"Command1", Qt::Key_Space, Qt::NoModifier, "2"},
-        {"Command4", Qt::Key_Return, Qt::NoModifier, "2"},  // refused: the first chapter
+        {"Command4", Qt::Key_Return, Qt::NoModifier, "2"},     // refused: the first chapter
         {"Command3", Qt::Key_Return, Qt::ShiftModifier, "2"},  // Shift+Enter is not Enter
     };
     for (const Press& press : presses) {
@@ -932,8 +949,8 @@ TEST_F(PracticeWindowTest, refusedKey_markedOnTheKeyStruckForAMoment_theMarkerUn
 TEST_F(PracticeWindowTest, slips_namedOverTheKeyboardUntilTheKeyboardIsRight) {
     const QString latin = QStringLiteral(
         "Το πληκτρολόγιο γράφει λατινικά: αλλάξτε σε ελληνικά με αριστερό Alt+Shift");
-    const QString greek = QStringLiteral(
-        "Το πληκτρολόγιο γράφει ελληνικά: αλλάξτε σε αγγλικά με αριστερό Alt+Shift");
+    const QString greek =
+        QStringLiteral("Το πληκτρολόγιο γράφει ελληνικά: αλλάξτε σε αγγλικά με αριστερό Alt+Shift");
     const QString caps = QStringLiteral("Το Caps Lock είναι ενεργό: πατήστε το για να το σβήσετε");
     open(PracticeLayout::Greek);
     QTest::mouseClick(child<QWidget>("cmdStart"), Qt::LeftButton);

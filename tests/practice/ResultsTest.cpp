@@ -16,8 +16,8 @@ using daktylo::testing::utf8;
 }  // namespace
 
 TEST(Results, missesGatheredOnTheirKeys_mostFirst) {
-    const std::vector<CharacterCount> greek = {
-        {u'ξ', 1}, {u'σ', 2}, {u'Σ', 1}, {u'ά', 2}, {u'α', 2}, {u'€', 5}, {u' ', 1}};
+    const std::vector<CharacterCount> greek = {{u'ξ', 1}, {u'σ', 2}, {u'Σ', 1}, {u'ά', 2},
+                                               {u'α', 2}, {u'€', 5}, {u' ', 1}};
     const std::vector<KeyMisses> keys = missesByKey(1, greek);
     ASSERT_EQ(keys.size(), 4u) << "€ has no key on the Greek layout";
     EXPECT_EQ(keys[0].key, "AC01");  // α and ά

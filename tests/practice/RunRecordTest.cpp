@@ -457,6 +457,4 @@ TEST(RunRecord, clearForgetsEverything) {
     EXPECT_EQ(talliesOf(record, 1), (std::vector<Tally>{{u'α', 1, 0}, {u'σ', 1, 0}}));
 }
 
-TEST(RunRecord, oneRecordForTheRun) {
-    EXPECT_EQ(&runRecord(), &runRecord());
-}
+TEST(RunRecord, oneRecordForTheRun) { EXPECT_EQ(&runRecord(), &runRecord()); }

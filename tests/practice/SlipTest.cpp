@@ -26,6 +26,7 @@ struct SlipCase {
 }  // namespace
 
 TEST(Slip, namedFromTheKeysAndGoneWhenTheKeyboardIsRight) {
+    // clang-format off
     const SlipCase cases[] = {
         {"Latin letter in the Greek course", true,
          {{u'α', u'a', true, false}, {u'α', u'b', true, false}, {u'α', u'σ', true, false}},
@@ -55,6 +56,7 @@ TEST(Slip, namedFromTheKeysAndGoneWhenTheKeyboardIsRight) {
          {{u'α', u'A', true, true}, {u'α', u'Α', true, true}},
          {Slip::LatinLayout, Slip::CapsLock}},
     };
+    // clang-format on
     for (const SlipCase& c : cases) {
         SlipNotice notice(c.greekCourse);
         auto shown = c.shownAfterEach.begin();
@@ -88,8 +90,10 @@ TEST(Slip, textsAndLetters) {
     EXPECT_EQ(slipText(Slip::GreekLayout),
               u"Το πληκτρολόγιο γράφει ελληνικά: αλλάξτε σε αγγλικά με αριστερό Alt+Shift");
     EXPECT_EQ(slipText(Slip::CapsLock), u"Το Caps Lock είναι ενεργό: πατήστε το για να το σβήσετε");
-    for (const char16_t c : std::u16string_view(u"αωςάώϊΐΰΑΩΆΏΪΫ")) EXPECT_TRUE(isGreekLetter(c)) << int(c);
-    for (const char16_t c : std::u16string_view(u"az AZ;·΄\u03A2")) EXPECT_FALSE(isGreekLetter(c)) << int(c);
+    for (const char16_t c : std::u16string_view(u"αωςάώϊΐΰΑΩΆΏΪΫ"))
+        EXPECT_TRUE(isGreekLetter(c)) << int(c);
+    for (const char16_t c : std::u16string_view(u"az AZ;·΄\u03A2"))
+        EXPECT_FALSE(isGreekLetter(c)) << int(c);
     EXPECT_EQ(smallLetter(u'Ώ'), u'ώ');
     EXPECT_EQ(smallLetter(u'Ϋ'), u'ϋ');
     EXPECT_EQ(smallLetter(u'Σ'), u'σ');

@@ -142,9 +142,7 @@ Issues issuesOf(const LessonReport& report) {
     return issues;
 }
 
-std::u16string ascii(std::string_view text) {
-    return {text.begin(), text.end()};
-}
+std::u16string ascii(std::string_view text) { return {text.begin(), text.end()}; }
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -242,9 +240,7 @@ struct ContentCase {
     const char* name;
     std::function<Made()> make;
 };
-void PrintTo(const ContentCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const ContentCase& c, std::ostream* os) { *os << c.name; }
 
 class HostileContent : public ::testing::TestWithParam<ContentCase> {};
 
@@ -333,10 +329,11 @@ INSTANTIATE_TEST_SUITE_P(
                         // code page 1253: the mark spoilt the first line's chapter
                         // and the rest was misread letter by letter). The emoji
                         // lies outside what a keyboard of the tutor types.
-                        return fixture("hostile/utf8.dat",
-                                       {.cells = Cells{{"1.1", u"αβγ"}, {"1.2", u"καλημέρα \uFFFD"}},
-                                        .maxAsk = 2,
-                                        .issues = {{LessonIssue::UnsupportedCharacter, 1}}});
+                        return fixture(
+                            "hostile/utf8.dat",
+                            {.cells = Cells{{"1.1", u"αβγ"}, {"1.2", u"καλημέρα \uFFFD"}},
+                             .maxAsk = 2,
+                             .issues = {{LessonIssue::UnsupportedCharacter, 1}}});
                     }},
         ContentCase{"utf8ButForOneByte",
                     [] {
@@ -383,9 +380,7 @@ struct PlaceCase {
     std::function<void(const fs::path& lesson)> make;
     LoadProblem problem;
 };
-void PrintTo(const PlaceCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
 
 class HostilePlace : public ::testing::TestWithParam<PlaceCase> {};
 
@@ -499,9 +494,7 @@ TEST(HostileFile, threeHundredMegabytesAreReadWithoutHoldingThem) {
     const fs::path& folder = lessons.path();
     const fs::path lesson = folder / "velkano.dat";
     constexpr off_t kSize = 300LL * 1024 * 1024;
-    {
-        std::ofstream(lesson, std::ios::binary) << "1#1#ok#\r\n";
-    }
+    { std::ofstream(lesson, std::ios::binary) << "1#1#ok#\r\n"; }
     ASSERT_EQ(::truncate(lesson.c_str(), kSize), 0);
 
     rusage before{};

@@ -327,7 +327,8 @@ TEST_F(PracticeWindowStorm, windowShownModallyAndEndedFromATick_isDeletedRightAf
     s.lessonText[1][1] = u"ασδφ";
     s.maxKef = 1;
     s.curKef = s.curAsk = 1;
-    auto owned = std::make_unique<PracticeWindow>(PracticeKeys{PracticeLayout::English, s.keyOrder});
+    auto owned =
+        std::make_unique<PracticeWindow>(PracticeKeys{PracticeLayout::English, s.keyOrder});
     owned->practise(s);
     window = owned.get();
     QTimer::singleShot(0, owned.get(), [&] {

@@ -60,7 +60,7 @@ const Course kUnreadableCourses[] = {
 };
 
 class LessonProblemTest : public ShellTest, public ::testing::WithParamInterface<Course> {
-  protected:
+protected:
     // A folder holding both courses as `bytes`, in place of the program's own.
     fs::path useCourse(const std::string& bytes) {
         const fs::path folder = useFolderWithoutLessons();
@@ -159,11 +159,13 @@ TEST(LessonProblemText, aFileNoFolderHoldsNamesEveryPlaceInOrder) {
                       "/usr/local/share/daktylo/velkano.dat", "/usr/share/daktylo/velkano.dat",
                       "/usr/lib/daktylo/velkano.dat"};
     const QString text = lessonProblemText(outcome);
-    EXPECT_TRUE(text.startsWith("Δεν βρέθηκε το αρχείο μαθημάτων «velkano.dat».")) << text.toStdString();
-    EXPECT_TRUE(text.contains("εδώ:\n/home/Μαρία/.local/share/daktylo/velkano.dat\n"
-                              "/usr/local/share/daktylo/velkano.dat\n"
-                              "/usr/share/daktylo/velkano.dat\n"
-                              "/usr/lib/daktylo/velkano.dat\n\n"))
+    EXPECT_TRUE(text.startsWith("Δεν βρέθηκε το αρχείο μαθημάτων «velkano.dat»."))
+        << text.toStdString();
+    EXPECT_TRUE(
+        text.contains("εδώ:\n/home/Μαρία/.local/share/daktylo/velkano.dat\n"
+                      "/usr/local/share/daktylo/velkano.dat\n"
+                      "/usr/share/daktylo/velkano.dat\n"
+                      "/usr/lib/daktylo/velkano.dat\n\n"))
         << text.toStdString();
 
     // A file that a place holds but that cannot be read: that one is named.

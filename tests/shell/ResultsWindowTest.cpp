@@ -71,8 +71,8 @@ TEST_F(ResultsWindowTest, aRecordedRun_plotTableKeyboardAndTheKeysMissedMost) {
     // The Greek exercises only, in order, as a screen reader reads them row by row.
     auto* table = child<QTableWidget>("exercises");
     ASSERT_EQ(table->rowCount(), 3);
-    const QStringList rows[] = {{"1.1", "30", "90%", "70"}, {"1.2", "25", "96%", "84"},
-                                {"2.1", "20", "100%", "93"}};
+    const QStringList rows[] = {
+        {"1.1", "30", "90%", "70"}, {"1.2", "25", "96%", "84"}, {"2.1", "20", "100%", "93"}};
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 4; ++column) {
             EXPECT_EQ(table->item(row, column)->text(), rows[row][column]) << row << "," << column;

@@ -121,8 +121,9 @@ TEST_P(ShellLook, keepsItsColoursFontsAndWholeTextsOnAForeignDesktop) {
         for (const char* box : {"plot", "mostMissed", "exercises"}) {
             const QWidget* control = window->findChild<QWidget*>(QString::fromLatin1(box));
             ASSERT_NE(control, nullptr) << box;
-            EXPECT_EQ(pixel(shown, window.get(), control, {control->width() - 4, control->height() - 4}),
-                      QColor(Qt::white))
+            EXPECT_EQ(
+                pixel(shown, window.get(), control, {control->width() - 4, control->height() - 4}),
+                QColor(Qt::white))
                 << box << ": a white box";
         }
         fonts = {{QStringLiteral("nothingYet"), {"MS Sans Serif", 9.75, true}}};
@@ -140,14 +141,13 @@ TEST_P(ShellLook, keepsItsColoursFontsAndWholeTextsOnAForeignDesktop) {
     expectTextsWhole(window.get());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, ShellLook,
-    ::testing::Values(ShellCase{Shell::frmmain, Imposed::BeforeOpening},
-                      ShellCase{Shell::frmmain, Imposed::WhileOpen},
-                      ShellCase{Shell::frmSetup, Imposed::BeforeOpening},
-                      ShellCase{Shell::frmSetup, Imposed::WhileOpen},
-                      ShellCase{Shell::frmAbout, Imposed::BeforeOpening},
-                      ShellCase{Shell::frmAbout, Imposed::WhileOpen},
-                      ShellCase{Shell::frmResults, Imposed::BeforeOpening},
-                      ShellCase{Shell::frmResults, Imposed::WhileOpen}),
-    caseName);
+INSTANTIATE_TEST_SUITE_P(Windows, ShellLook,
+                         ::testing::Values(ShellCase{Shell::frmmain, Imposed::BeforeOpening},
+                                           ShellCase{Shell::frmmain, Imposed::WhileOpen},
+                                           ShellCase{Shell::frmSetup, Imposed::BeforeOpening},
+                                           ShellCase{Shell::frmSetup, Imposed::WhileOpen},
+                                           ShellCase{Shell::frmAbout, Imposed::BeforeOpening},
+                                           ShellCase{Shell::frmAbout, Imposed::WhileOpen},
+                                           ShellCase{Shell::frmResults, Imposed::BeforeOpening},
+                                           ShellCase{Shell::frmResults, Imposed::WhileOpen}),
+                         caseName);

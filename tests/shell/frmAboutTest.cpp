@@ -128,8 +128,7 @@ TEST_P(frmAboutKey, rightAfterOpeningPressesOk) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, frmAboutKey,
-                         ::testing::Values(Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space),
-                         keyName);
+                         ::testing::Values(Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space), keyName);
 
 TEST_F(frmAboutTest, escapeDoesNotCloseIt) {
     open();

@@ -247,8 +247,7 @@ TEST_P(frmSetupKey, rightAfterOpeningPressesOk) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, frmSetupKey,
-                         ::testing::Values(Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space),
-                         keyName);
+                         ::testing::Values(Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space), keyName);
 
 TEST_F(frmSetupTest, neitherEscapeNorEnterInTheBoxClosesIt) {
     open();

@@ -12,9 +12,9 @@
 #include <QTest>
 
 #include "ShellTestSupport.h"
-#include "shell/frmmain.h"
 #include "practice/PracticeWindow.h"
 #include "practice/RunRecord.h"
+#include "shell/frmmain.h"
 #include "toolkit/Overlay.h"
 
 using namespace daktylo;
@@ -347,8 +347,7 @@ TEST_F(frmmainTest, thePracticeWindowMadeReadyAheadOpensAsFresh) {
         int hintsShown = 0;
     };
     auto look = [](QWidget* practice) {
-        Seen seen{practice->objectName(),
-                  practice->findChild<QLineEdit*>("keimeno")->text(),
+        Seen seen{practice->objectName(), practice->findChild<QLineEdit*>("keimeno")->text(),
                   practice->findChild<QLineEdit*>("Kef_from")->text(),
                   practice->findChild<QLineEdit*>("TimeTxt")->text(),
                   practice->findChild<QLabel*>("minima")->text()};
@@ -451,18 +450,20 @@ TEST_P(frmmainEnding, endsTheProgramAtOnceWithoutAQuestion) {
     EXPECT_TRUE(messages.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Endings, frmmainEnding,
-    ::testing::Values(Ending{"closeBox", [](frmmain& w) { w.close(); }},
-                      Ending{"toolbarExit",
-                             [](frmmain& w) {
-                                 QTest::mouseClick(toolbarButton(&w, "nExit"), Qt::LeftButton);
-                             }},
-                      Ending{"menuExit",
-                             [](frmmain& w) {
-                                 for (QAction* a : w.findChildren<QAction*>("nExit")) a->trigger();
-                             }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Endings, frmmainEnding,
+                         ::testing::Values(Ending{"closeBox", [](frmmain& w) { w.close(); }},
+                                           Ending{"toolbarExit",
+                                                  [](frmmain& w) {
+                                                      QTest::mouseClick(toolbarButton(&w, "nExit"),
+                                                                        Qt::LeftButton);
+                                                  }},
+                                           Ending{"menuExit",
+                                                  [](frmmain& w) {
+                                                      for (QAction* a :
+                                                           w.findChildren<QAction*>("nExit"))
+                                                          a->trigger();
+                                                  }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(frmmainTest, closingAnyChildWindowKeepsTheProgramRunning) {
     QStringList closed;
@@ -479,8 +480,8 @@ TEST_F(frmmainTest, closingAnyChildWindowKeepsTheProgramRunning) {
     };
     QTimer::singleShot(0, &window, [&] {
         const std::pair<const char*, const char*> steps[] = {
-            {"nMain", "cmdEnd"}, {"nMain", nullptr}, {"nSetup", nullptr},
-            {"nSetup", "cmdExit"},  // the settings switch to English here
+            {"nMain", "cmdEnd"}, {"nMain", nullptr},
+            {"nSetup", nullptr}, {"nSetup", "cmdExit"},  // the settings switch to English here
             {"nMain", "cmdEnd"}, {"nMain", nullptr}};
         for (const auto& [key, button] : steps) {
             if (key == std::string("nSetup") && button) {

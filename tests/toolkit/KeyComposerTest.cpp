@@ -49,9 +49,7 @@ protected:
 TEST_F(KeyComposerTest, eachKeyTypesItsCharactersInOrder) {
     const SequenceRow rows[] = {
         {"plain letter", {{XKB_KEY_Greek_alpha, u"α"}}, {"α"}},
-        {"accent, then vowel",
-         {{XKB_KEY_dead_acute, u""}, {XKB_KEY_Greek_alpha, u"α"}},
-         {"", "ά"}},
+        {"accent, then vowel", {{XKB_KEY_dead_acute, u""}, {XKB_KEY_Greek_alpha, u"α"}}, {"", "ά"}},
         {"accent, Shift, capital vowel",
          {{XKB_KEY_dead_acute, u""}, {XKB_KEY_Shift_L, u""}, {XKB_KEY_Greek_ALPHA, u"Α"}},
          {"", "", "Ά"}},

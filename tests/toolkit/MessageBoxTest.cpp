@@ -137,6 +137,7 @@ TEST_P(MessageBoxTest, plainOkNoIconWideForItsTitleCentredOverItsWindow) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, MessageBoxTest,
     ::testing::Values(Text{"short", "Τέλος άσκησης"},
-                      Text{"long", "Δεν βρέθηκε το αρχείο μαθημάτων «velkano.dat».\n\nΤο "
-                                   "πρόγραμμα συνεχίζει χωρίς ασκήσεις."}),
+                      Text{"long",
+                           "Δεν βρέθηκε το αρχείο μαθημάτων «velkano.dat».\n\nΤο "
+                           "πρόγραμμα συνεχίζει χωρίς ασκήσεις."}),
     [](const auto& info) { return std::string(info.param.name); });

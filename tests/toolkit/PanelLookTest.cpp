@@ -10,9 +10,9 @@
 
 #include <string>
 
+#include "toolkit/Fonts.h"
 #include "toolkit/Look.h"
 #include "toolkit/Panel.h"
-#include "toolkit/Fonts.h"
 #include "toolkit/SamePixels.h"
 
 using namespace daktylo;
@@ -50,15 +50,17 @@ public:
 }  // namespace
 
 TEST(PanelLook, drawsWhatTheStyleSheetDrew) {
-    const QString titles[] = {QStringLiteral("Μετρήσεις"), QStringLiteral("Α"), QStringLiteral("il"),
-                              QStringLiteral("Πλήκτρα / Λεπτό")};
-    const QFont fonts[] = {toolkit::dialogFont(), toolkit::legacyFont(QStringLiteral("MS Sans Serif"), 12, true)};
+    const QString titles[] = {QStringLiteral("Μετρήσεις"), QStringLiteral("Α"),
+                              QStringLiteral("il"), QStringLiteral("Πλήκτρα / Λεπτό")};
+    const QFont fonts[] = {toolkit::dialogFont(),
+                           toolkit::legacyFont(QStringLiteral("MS Sans Serif"), 12, true)};
     for (const QString& title : titles) {
         for (const QFont& font : fonts) {
             auto* reference = new QGroupBox;
             Stage styled(reference, title, font);
             reference->setStyleSheet(kStyleSheet);
-            Stage drawn(new toolkit::Panel({}, {QColor(0x29, 0x33, 0x67), QColor(0x5b, 0x6a, 0xa8), Qt::white}),
+            Stage drawn(new toolkit::Panel(
+                            {}, {QColor(0x29, 0x33, 0x67), QColor(0x5b, 0x6a, 0xa8), Qt::white}),
                         title, font);
             styled.show();
             drawn.show();

@@ -8,16 +8,18 @@
 #include <QImage>
 #include <QRegularExpression>
 
-#include "toolkit/RenderedArtwork.h"
 #include "toolkit/PictureCache.h"
+#include "toolkit/RenderedArtwork.h"
 
 using namespace daktylo::toolkit;
 
 TEST(RenderedArtwork, everyPictureIsWhatTheSvgRendersTo) {
     // ":/rendered/pictures/markers/gr-03@2x.argb" → ":/markers/gr-03.svg", 2
-    static const QRegularExpression name(QStringLiteral("^:/rendered/pictures/(.+)@(\\d)x\\.argb$"));
+    static const QRegularExpression name(
+        QStringLiteral("^:/rendered/pictures/(.+)@(\\d)x\\.argb$"));
     int pictures = 0;
-    QDirIterator files(QStringLiteral(":/rendered/pictures"), QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator files(QStringLiteral(":/rendered/pictures"), QDir::Files,
+                       QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString file = files.next();
         const QRegularExpressionMatch match = name.match(file);
@@ -35,5 +37,6 @@ TEST(RenderedArtwork, everyPictureIsWhatTheSvgRendersTo) {
     // The hands, both keyboards, the arrow, the flag and 57 key markers, twice.
     EXPECT_EQ(pictures, 2 * (5 + 57));
     // A size the build did not render is no picture.
-    EXPECT_TRUE(loadRendered(renderedPictureName(QStringLiteral(":/hands.svg"), 1), QSize(10, 10)).isNull());
+    EXPECT_TRUE(loadRendered(renderedPictureName(QStringLiteral(":/hands.svg"), 1), QSize(10, 10))
+                    .isNull());
 }

@@ -16,10 +16,10 @@
 
 #include <memory>
 
-#include "toolkit/TailTextBox.h"
-#include "toolkit/TextBoxFrame.h"
 #include "toolkit/Fonts.h"
 #include "toolkit/SamePixels.h"
+#include "toolkit/TailTextBox.h"
+#include "toolkit/TextBoxFrame.h"
 
 using namespace daktylo;
 using namespace daktylo::testing;

@@ -21,6 +21,7 @@ std::vector<int> asVector(const HintList& list) { return {list.begin(), list.end
 }  // namespace
 
 TEST(Hints, fingerAndKeyForTheExpectedCharacter) {
+    // clang-format off
     const HintCase cases[] = {
         // language 1 = Greek, 2 = English
         {1, u" ", {4, 5}, {0}},   {2, u" ", {4, 5}, {0}},
@@ -40,6 +41,7 @@ TEST(Hints, fingerAndKeyForTheExpectedCharacter) {
         {1, u"a", {}, {}},        {2, u"α", {}, {}},
         {1, u"", {}, {}},         {2, u"", {}, {}},
     };
+    // clang-format on
     TutorState state;
     for (const auto& c : cases) {
         installHintTables(state, static_cast<std::int16_t>(c.language));

@@ -19,6 +19,7 @@ TEST(KeyboardLayout, keyOfEachCharacterOnBothLayouts) {
         char16_t ch;
         std::string_view key;
     };
+    // clang-format off
     const Case cases[] = {
         {1, u'α', "AC01"}, {1, u'Ά', "AC01"}, {1, u'ά', "AC01"}, {1, u'σ', "AC02"},
         {1, u'Σ', "AC02"}, {1, u'ς', "AD02"}, {1, u';', "AD01"}, {1, u':', "AD01"},
@@ -30,6 +31,7 @@ TEST(KeyboardLayout, keyOfEachCharacterOnBothLayouts) {
         // Not on the layout: nothing.
         {1, u'q', ""}, {2, u'α', ""}, {2, u'ά', ""}, {1, u'€', ""}, {1, u'\t', ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(keyOfCharacter(c.language, c.ch), c.key)
             << "language " << c.language << ", U+" << std::hex << int(c.ch);
@@ -39,11 +41,11 @@ TEST(KeyboardLayout, keyOfEachCharacterOnBothLayouts) {
 // The keys the markers stand on in the keyboard pictures, marker 0 first
 // (the artwork draws them there).
 TEST(KeyboardLayout, everyMarkedKeyLiesWhereItsMarkerIsDrawn) {
-    const std::u16string_view keys[] = {u" ασδφγηξκλζχψωβνμ,ςερτυθιοπ", u" asdfghjklzxcvbnm,wertyuiop"};
-    const char* places[] = {"SPCE", "AC01", "AC02", "AC03", "AC04", "AC05", "AC06", "AC07",
-                            "AC08", "AC09", "AB01", "AB02", "AB03", "AB04", "AB05", "AB06",
-                            "AB07", "AB08", "AD02", "AD03", "AD04", "AD05", "AD06", "AD07",
-                            "AD08", "AD09", "AD10"};
+    const std::u16string_view keys[] = {u" ασδφγηξκλζχψωβνμ,ςερτυθιοπ",
+                                        u" asdfghjklzxcvbnm,wertyuiop"};
+    const char* places[] = {"SPCE", "AC01", "AC02", "AC03", "AC04", "AC05", "AC06", "AC07", "AC08",
+                            "AC09", "AB01", "AB02", "AB03", "AB04", "AB05", "AB06", "AB07", "AB08",
+                            "AD02", "AD03", "AD04", "AD05", "AD06", "AD07", "AD08", "AD09", "AD10"};
     for (const std::int16_t language : {1, 2}) {
         TutorState state;
         installHintTables(state, language);
@@ -61,9 +63,9 @@ TEST(KeyboardLayout, everyCharacterOfTheShippedCoursesHasAKey) {
         auto state = std::make_unique<TutorState>();
         state->language = language;
         const std::string file = isGreek(language) ? "velkano.dat" : "velkanox.dat";
-        ASSERT_EQ(loadLessons(*state, (std::filesystem::path(DAKTYLO_LESSONS) / file).string())
-                      .problem,
-                  LoadProblem::None);
+        ASSERT_EQ(
+            loadLessons(*state, (std::filesystem::path(DAKTYLO_LESSONS) / file).string()).problem,
+            LoadProblem::None);
         std::set<char16_t> without;
         for (const auto& chapter : state->lessonText) {
             for (const auto& text : chapter) {
@@ -72,6 +74,7 @@ TEST(KeyboardLayout, everyCharacterOfTheShippedCoursesHasAKey) {
                 }
             }
         }
-        EXPECT_TRUE(without.empty()) << file << ": " << without.size() << " characters without a key";
+        EXPECT_TRUE(without.empty())
+            << file << ": " << without.size() << " characters without a key";
     }
 }

@@ -135,7 +135,8 @@ TEST(LessonReader, refilledCells_keepTheLastTextWhateverPiecesTheBytesArriveIn) 
                 reader.feed(buffer);
             }
             reader.finish();
-            EXPECT_EQ(cellsOf(state), last) << "pieces of " << piece << ", " << bytes.size() << " bytes";
+            EXPECT_EQ(cellsOf(state), last)
+                << "pieces of " << piece << ", " << bytes.size() << " bytes";
         }
     }
 }
@@ -166,7 +167,8 @@ namespace {
 
 std::string block30(int chapter) {
     std::string s;
-    for (int i = 1; i <= 30; ++i) s += std::to_string(chapter) + "#1#x" + std::to_string(i) + "#\r\n";
+    for (int i = 1; i <= 30; ++i)
+        s += std::to_string(chapter) + "#1#x" + std::to_string(i) + "#\r\n";
     return s;
 }
 
@@ -182,6 +184,7 @@ Cells cells30(int chapter) {
 
 }  // namespace
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, LessonReaderCases,
     ::testing::Values(
@@ -233,10 +236,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"chapterOutsideTableSkipped", "21#1#χ#\r\n-1#1#χ#\r\n3#1#α#\r\n",
                    {{"3.1", u"α"}}, 3, 1}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(LessonReader, overLongLineIsSkippedAndTheNextOneRead) {
     std::string bytes = "1#1#" + std::string(32763, 'a') + "#\r\n";  // 32768 characters
-    bytes += "1#1#" + std::string(32761, 'b') + "#\r\n";            // 32766: still fine
+    bytes += "1#1#" + std::string(32761, 'b') + "#\r\n";             // 32766: still fine
     const Loaded loaded = load(bytes);
     EXPECT_TRUE(loaded.state->lessonText[1][1].starts_with(u"bbb"));
     EXPECT_EQ(loaded.state->lessonText[1][1].size(), 32761u);
@@ -258,12 +262,14 @@ TEST(LessonReader, faultyFile_reportsEachFaultAtItsLine) {
     loadLessons(state, DAKTYLO_TEST_DATA "/faulty.dat", &report);
     std::vector<std::pair<long, LessonIssue>> seen;
     for (const auto& d : report.diagnostics) seen.emplace_back(d.line, d.issue);
+    // clang-format off
     const std::vector<std::pair<long, LessonIssue>> expected = {
         {1, LessonIssue::BadChapterNumber}, {3, LessonIssue::BadFlagNumber},
         {4, LessonIssue::ChapterOutOfRange}, {5, LessonIssue::TextNotClosed},
         {6, LessonIssue::UndefinedByte},    {6, LessonIssue::AfterGap},
         {8, LessonIssue::BeyondLastChapter},
     };
+    // clang-format on
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(state.maxKef, 2);
 }
@@ -297,6 +303,7 @@ struct NumberCase {
 };
 
 TEST(LessonReader, numericFields) {
+    // clang-format off
     const NumberCase cases[] = {
         {u"1", 1},         {u" 1 ", 1},      {u"\t7\t", 7},      {u"+1", 1},
         {u"-3", -3},       {u"007", 7},      {u"1.5", 2},        {u"2.5", 2},
@@ -309,6 +316,7 @@ TEST(LessonReader, numericFields) {
         {u"1e2", std::nullopt},     {u".", std::nullopt},       {u"+", std::nullopt},
         {u"- 1", std::nullopt},     {u"0x10", std::nullopt},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(lessonNumber(c.text), c.value)
             << "field of " << c.text.size() << " characters, case " << (&c - cases);
@@ -325,6 +333,7 @@ struct FormatCase {
 
 // The whole file decides, however its bytes arrive.
 TEST(LessonFormat, isSettledByTheWholeFile) {
+    // clang-format off
     const FormatCase cases[] = {
         {"empty", "", LessonEncoding::Cp1253, false, true},
         {"ASCII with CR LF", "1#1#a#\r\n", LessonEncoding::Cp1253, false, false},
@@ -358,6 +367,7 @@ TEST(LessonFormat, isSettledByTheWholeFile) {
         {"a byte 0x80..0x9F: code page 1253", "\xB6\xB6\x96", LessonEncoding::Cp1253, false, true},
         {"Ά of 1253 alone", "\xA2\xEB\xF6\xE1", LessonEncoding::Cp1253, false, true},
     };
+    // clang-format on
     for (const FormatCase& c : cases) {
         for (const std::size_t piece : {c.bytes.size() + 1, std::size_t{1}}) {
             LessonFormatDetector detector;
@@ -446,6 +456,7 @@ TEST_P(SavedByAnyEditor, loadsTheTextAsTyped) {
     EXPECT_EQ(cellsOf(plain), c.cells);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Encodings, SavedByAnyEditor,
     ::testing::Values(
@@ -499,6 +510,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "1\xCC\x81#1#a#\n1#1#b#\xCC\x81\n", LessonEncoding::Utf8, {{"1.1", u"b"}},
                    {LessonIssue::BadChapterNumber}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 namespace {
 
@@ -550,15 +562,14 @@ TEST_P(LargeFile, readsAsTheWholeFileSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pieces, LargeFile,
-    ::testing::Values(
-        LargeFileCase{"isoThroughout", largeFile("\xB6\xEB\xF6\xE1", "\xB6"),
-                      LessonEncoding::Iso8859_7},
-        LargeFileCase{"isoOnlyPastTheFirstPiece", largeFile("\xB6", "\xB6\xB6"),
-                      LessonEncoding::Iso8859_7},
-        LargeFileCase{"isoOnlyAfterTheReadingStopped", largeFile("\xB6", "\xB6\xB6", true),
-                      LessonEncoding::Iso8859_7},
-        LargeFileCase{"cp1253Throughout", largeFile("\xA2\xEB\xF6\xE1", "\xA2"),
-                      LessonEncoding::Cp1253},
-        LargeFileCase{"cp1253ByADashAtTheEnd", largeFile("\xB6", "\xB6") + "\x96",
-                      LessonEncoding::Cp1253}),
+    ::testing::Values(LargeFileCase{"isoThroughout", largeFile("\xB6\xEB\xF6\xE1", "\xB6"),
+                                    LessonEncoding::Iso8859_7},
+                      LargeFileCase{"isoOnlyPastTheFirstPiece", largeFile("\xB6", "\xB6\xB6"),
+                                    LessonEncoding::Iso8859_7},
+                      LargeFileCase{"isoOnlyAfterTheReadingStopped",
+                                    largeFile("\xB6", "\xB6\xB6", true), LessonEncoding::Iso8859_7},
+                      LargeFileCase{"cp1253Throughout", largeFile("\xA2\xEB\xF6\xE1", "\xA2"),
+                                    LessonEncoding::Cp1253},
+                      LargeFileCase{"cp1253ByADashAtTheEnd", largeFile("\xB6", "\xB6") + "\x96",
+                                    LessonEncoding::Cp1253}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "Utf8.h"
 #include "TemporaryFolder.h"
+#include "Utf8.h"
 #include "tutor/Codepage1253.h"
 #include "tutor/Hints.h"
 #include "tutor/genDecls.h"
@@ -41,7 +41,8 @@ protected:
     daktylo::testing::TemporaryFolder m_folder{"load"};
 };
 
-constexpr std::string_view kGreek = "1#1#\xE1\xF3\xE4\xF6#\r\n1#1#\xE3\xE7#\r\n\r\n2#1#\xEA\xEB#\r\n";
+constexpr std::string_view kGreek =
+    "1#1#\xE1\xF3\xE4\xF6#\r\n1#1#\xE3\xE7#\r\n\r\n2#1#\xEA\xEB#\r\n";
 constexpr std::string_view kEnglish = "1#1#asdf#\r\n\r\n2#1#jkl#\r\n2#1#qwe#\r\n";
 
 std::u16string ascii(std::string_view text) { return {text.begin(), text.end()}; }
@@ -171,7 +172,8 @@ std::string readFile(const fs::path& path) {
 
 std::string utf8Of(std::string_view cp1253) {
     std::u16string text;
-    for (const char byte : cp1253) text.push_back(cp1253ToUnicode(static_cast<unsigned char>(byte)));
+    for (const char byte : cp1253)
+        text.push_back(cp1253ToUnicode(static_cast<unsigned char>(byte)));
     return daktylo::testing::utf8(text);
 }
 
@@ -213,12 +215,11 @@ std::string isoOf(std::string_view cp1253) {
 // The accented letters written apart, as a PDF or a Mac editor gives them.
 std::string decomposedOf(std::string_view cp1253) {
     static const std::map<char16_t, std::u16string> apart = {
-        {u'ά', u"α\u0301"}, {u'έ', u"ε\u0301"}, {u'ή', u"η\u0301"}, {u'ί', u"ι\u0301"},
-        {u'ό', u"ο\u0301"}, {u'ύ', u"υ\u0301"}, {u'ώ', u"ω\u0301"}, {u'Ά', u"Α\u0301"},
-        {u'Έ', u"Ε\u0301"}, {u'Ή', u"Η\u0301"}, {u'Ί', u"Ι\u0301"}, {u'Ό', u"Ο\u0301"},
-        {u'Ύ', u"Υ\u0301"}, {u'Ώ', u"Ω\u0301"}, {u'ϊ', u"ι\u0308"}, {u'ϋ', u"υ\u0308"},
-        {u'Ϊ', u"Ι\u0308"}, {u'Ϋ', u"Υ\u0308"}, {u'ΐ', u"ι\u0308\u0301"},
-        {u'ΰ', u"υ\u0308\u0301"}};
+        {u'ά', u"α\u0301"}, {u'έ', u"ε\u0301"}, {u'ή', u"η\u0301"},       {u'ί', u"ι\u0301"},
+        {u'ό', u"ο\u0301"}, {u'ύ', u"υ\u0301"}, {u'ώ', u"ω\u0301"},       {u'Ά', u"Α\u0301"},
+        {u'Έ', u"Ε\u0301"}, {u'Ή', u"Η\u0301"}, {u'Ί', u"Ι\u0301"},       {u'Ό', u"Ο\u0301"},
+        {u'Ύ', u"Υ\u0301"}, {u'Ώ', u"Ω\u0301"}, {u'ϊ', u"ι\u0308"},       {u'ϋ', u"υ\u0308"},
+        {u'Ϊ', u"Ι\u0308"}, {u'Ϋ', u"Υ\u0308"}, {u'ΐ', u"ι\u0308\u0301"}, {u'ΰ', u"υ\u0308\u0301"}};
     std::string out;
     for (const char16_t c : charactersOf(cp1253)) {
         const auto found = apart.find(c);
@@ -327,7 +328,8 @@ TEST(HasExerciseToPractise, onlyWhatPracticeCanReachCounts) {
     };
     for (const auto& c : cases) {
         auto state = std::make_unique<TutorState>();
-        for (const auto& [chapter, exercise] : c.filled) state->lessonText[chapter][exercise] = u"a";
+        for (const auto& [chapter, exercise] : c.filled)
+            state->lessonText[chapter][exercise] = u"a";
         state->maxKef = static_cast<std::int16_t>(c.maxKef);
         EXPECT_EQ(hasExerciseToPractise(*state), c.expected) << c.name;
     }
@@ -358,8 +360,7 @@ TEST(LessonFolders, followTheVariablesThenTheProgramFolder) {
           "/opt/daktylo"}},
         {"XDG_DATA_HOME before HOME",
          {"/home/maria", "/data/maria", ""},
-         {"/data/maria/daktylo", "/usr/local/share/daktylo", "/usr/share/daktylo",
-          "/opt/daktylo"}},
+         {"/data/maria/daktylo", "/usr/local/share/daktylo", "/usr/share/daktylo", "/opt/daktylo"}},
         {"XDG_DATA_DIRS in its order",
          {"/home/maria", "", "/srv/lab:/opt/share/"},
          {"/home/maria/.local/share/daktylo", "/srv/lab/daktylo", "/opt/share/daktylo",
@@ -367,9 +368,11 @@ TEST(LessonFolders, followTheVariablesThenTheProgramFolder) {
         {"relative paths and empty entries are no places",
          {"/home/maria", "lessons", "share::/srv/lab:"},
          {"/home/maria/.local/share/daktylo", "/srv/lab/daktylo", "/opt/daktylo"}},
-        {"no home at all", {"", "", ""},
+        {"no home at all",
+         {"", "", ""},
          {"/usr/local/share/daktylo", "/usr/share/daktylo", "/opt/daktylo"}},
-        {"a relative HOME is no home", {"maria", "", "/srv/lab"},
+        {"a relative HOME is no home",
+         {"maria", "", "/srv/lab"},
          {"/srv/lab/daktylo", "/opt/daktylo"}},
         {"a folder named twice is looked in once",
          {"/home/maria", "", "/opt:/srv/lab:/opt/"},
@@ -494,7 +497,8 @@ TEST_P(LessonSearchTest, readsTheFirstPlaceThatHoldsTheFile) {
     EXPECT_EQ(outcome.problem, c.problem);
     const int last = c.read < 0 ? 3 : c.read;
     std::vector<std::string> looked;
-    for (int i = 0; i <= last; ++i) looked.push_back((m_root / kPlaces[i] / "velkanox.dat").string());
+    for (int i = 0; i <= last; ++i)
+        looked.push_back((m_root / kPlaces[i] / "velkanox.dat").string());
     EXPECT_EQ(outcome.looked, looked);
     EXPECT_EQ(outcome.found, c.read >= 0);
     EXPECT_EQ(outcome.path, looked.back()) << "the file read, or else the program folder's";
@@ -510,25 +514,34 @@ TEST_P(LessonSearchTest, readsTheFirstPlaceThatHoldsTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     Places, LessonSearchTest,
     ::testing::Values(
-        SearchCase{"userFirst", {Content::Course, Content::Course, Content::Course, Content::Course},
-                   0, LoadProblem::None},
+        SearchCase{"userFirst",
+                   {Content::Course, Content::Course, Content::Course, Content::Course},
+                   0,
+                   LoadProblem::None},
         SearchCase{"systemFoldersInTheirOrder",
-                   {Content::Nothing, Content::Course, Content::Course, Content::Course}, 1,
+                   {Content::Nothing, Content::Course, Content::Course, Content::Course},
+                   1,
                    LoadProblem::None},
         SearchCase{"secondSystemFolder",
-                   {Content::Nothing, Content::Nothing, Content::Course, Content::Course}, 2,
+                   {Content::Nothing, Content::Nothing, Content::Course, Content::Course},
+                   2,
                    LoadProblem::None},
         SearchCase{"programFolderLast",
-                   {Content::Nothing, Content::Nothing, Content::Nothing, Content::Course}, 3,
+                   {Content::Nothing, Content::Nothing, Content::Nothing, Content::Course},
+                   3,
                    LoadProblem::None},
-        SearchCase{"nowhere", {Content::Nothing, Content::Nothing, Content::Nothing, Content::Nothing},
-                   -1, LoadProblem::Missing},
+        SearchCase{"nowhere",
+                   {Content::Nothing, Content::Nothing, Content::Nothing, Content::Nothing},
+                   -1,
+                   LoadProblem::Missing},
         // Something the teacher put there that cannot be read is told, not
         // passed over for a course nobody chose.
         SearchCase{"aFolderInTheUsersPlace",
-                   {Content::Folder, Content::Course, Content::Nothing, Content::Course}, 0,
+                   {Content::Folder, Content::Course, Content::Nothing, Content::Course},
+                   0,
                    LoadProblem::NotAFile},
         SearchCase{"aDanglingLinkInTheLabsPlace",
-                   {Content::Nothing, Content::DanglingLink, Content::Course, Content::Course}, 1,
+                   {Content::Nothing, Content::DanglingLink, Content::Course, Content::Course},
+                   1,
                    LoadProblem::Missing}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -16,6 +16,7 @@ struct Case {
 };
 
 // As the case is written in the table: "\t9\n0" -> 90.
+// clang-format off
 void PrintTo(const Case& c, std::ostream* os) {
     *os << '"';
     for (char16_t ch : c.text) {
@@ -28,6 +29,7 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << "\" -> " << c.expected;
 }
 
+// clang-format on
 class TargetText : public ::testing::TestWithParam<Case> {};
 
 }  // namespace
@@ -40,8 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TargetText,
     ::testing::Values(
         // Nothing that starts like a number.
-        Case{u"", 0}, Case{u"abc", 0}, Case{u"   ", 0}, Case{u"-", 0}, Case{u"+", 0},
-        Case{u".", 0}, Case{u"e5", 0}, Case{u"E5", 0}, Case{u"x80", 0},
+        Case{u"", 0}, Case{u"abc", 0}, Case{u"   ", 0}, Case{u"-", 0}, Case{u"+", 0}, Case{u".", 0},
+        Case{u"e5", 0}, Case{u"E5", 0}, Case{u"x80", 0},
         // Blanks, tabs and line feeds vanish wherever they stand.
         Case{u"80", 80}, Case{u"8 5", 85}, Case{u"  120  ", 120}, Case{u"\t9\n0", 90},
         Case{u"- 3", -3}, Case{u"1 e 2", 100},
@@ -70,6 +72,5 @@ INSTANTIATE_TEST_SUITE_P(
         Case{u"32767", 32767}, Case{u"32767.4", 32767}, Case{u"32767.5", 32767},
         Case{u"32768", 32767}, Case{u"-32768", -32768}, Case{u"-32768.5", -32768},
         Case{u"-32769", -32768}, Case{u"99999.9", 32767}, Case{u"1e9", 32767},
-        Case{u"-1e9", -32768}, Case{u"1e99999", 32767},
-        Case{u"1e999999999999999999999999", 32767},
+        Case{u"-1e9", -32768}, Case{u"1e99999", 32767}, Case{u"1e999999999999999999999999", 32767},
         Case{u"123456789012345678901234567890", 32767}, Case{u"0.0000001e12", 32767}));
