@@ -385,7 +385,10 @@ class SoundServer:
         os.makedirs(folder, mode=0o700)
         self.socket = os.path.join(folder, "native")
         self.session = session
-        self.env = dict(session.env, HOME=folder, PULSE_SERVER="unix:" + self.socket)
+        # Its cookie and state in its own folder, not in the learner's home,
+        # where the tutor would find the cookie.
+        self.env = dict(session.env, HOME=folder, XDG_CONFIG_HOME=folder,
+                        PULSE_SERVER="unix:" + self.socket)
         self.process = session.spawn(
             "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
             f"--load=module-null-sink sink_name={self.SINK}",
