@@ -375,29 +375,50 @@ def seen(args):
 # --- heard: the beep on the sound server ---------------------------------------
 
 class SoundServer:
-    """A PulseAudio server of the test's own: one null sink, reached through
-    a socket in the session's runtime folder."""
+    """A PulseAudio server of the test's own, in a folder of the session's
+    runtime folder: one null sink, an anonymous socket (`socket`, which the
+    test's tools use, and the tutor where it is told to), and whatever more
+    start() is given. It can be stopped and started again as it was."""
 
     SINK = "t"
 
-    def __init__(self, session):
-        folder = os.path.join(session.env["XDG_RUNTIME_DIR"], "sound-server")
-        os.makedirs(folder, mode=0o700)
-        self.socket = os.path.join(folder, "native")
+    def __init__(self, session, name="sound-server"):
         self.session = session
+        self.folder = os.path.join(session.env["XDG_RUNTIME_DIR"], name)
+        os.makedirs(self.folder, mode=0o700)
+        self.socket = os.path.join(self.folder, "native")
+        tools_conf = os.path.join(self.folder, "tools.conf")
+        with open(tools_conf, "w") as conf:
+            conf.write("autospawn = no\n")
         # Its cookie and state in its own folder, not in the learner's home,
         # where the tutor would find the cookie.
-        self.env = dict(session.env, HOME=folder, XDG_CONFIG_HOME=folder,
-                        PULSE_SERVER="unix:" + self.socket)
-        self.process = session.spawn(
+        self.env = dict(session.env, HOME=self.folder, XDG_CONFIG_HOME=self.folder,
+                        PULSE_SERVER="unix:" + self.socket, PULSE_CLIENTCONFIG=tools_conf)
+        self.env.pop("PULSE_COOKIE", None)
+        self.modules = [f"module-null-sink sink_name={self.SINK}",
+                        f"module-native-protocol-unix auth-anonymous=1 socket={self.socket}"]
+        self.process = None
+
+    def cookie(self, name):
+        """A new cookie file in the server's folder."""
+        path = os.path.join(self.folder, name)
+        with open(path, "wb") as cookie:
+            cookie.write(os.urandom(256))
+        return path
+
+    def start(self, modules=()):
+        self.modules += modules
+        self.process = self.session.spawn(
             "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-            f"--load=module-null-sink sink_name={self.SINK}",
-            f"--load=module-native-protocol-unix auth-anonymous=1 socket={self.socket}",
-            env=self.env)
+            *(f"--load={module}" for module in self.modules), env=self.env)
         wait_until(lambda: self.pactl("info") or self.process.poll() is not None, 15,
-                   lambda: "the sound server did not start: " + session.logs())
+                   lambda: "the sound server did not start: " + self.session.logs())
         if self.process.poll() is not None:
-            raise Failure("the sound server ended: " + session.logs())
+            raise Failure("the sound server ended: " + self.session.logs())
+        return self
+
+    def stop(self):
+        stop(self.process)
 
     def pactl(self, *args):
         result = subprocess.run(["pactl", *args], env=self.env, capture_output=True, text=True,
@@ -468,7 +489,7 @@ def heard(args):
     recording = None
     server = None
     try:
-        server = SoundServer(learner.session)
+        server = SoundServer(learner.session).start()
         learner.env["PULSE_SERVER"] = server.env["PULSE_SERVER"]
         learner.env.pop("CANBERRA_DRIVER", None)  # the sound library's own choice
         learner.start()

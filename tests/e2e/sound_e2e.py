@@ -45,68 +45,14 @@ import subprocess
 import sys
 import time
 
-from e2e_support import SKIP, Failure, stop, wait_until
-from feedback_e2e import (KEY_OF, SILENCE, SOUND, Learner, Recording, course, files_in, key_rect,
-                          picture_rect, watch_mark, written_since)
+from e2e_support import SKIP, Failure, wait_until
+from feedback_e2e import (KEY_OF, SILENCE, SOUND, Learner, Recording, SoundServer, course,
+                          files_in, key_rect, picture_rect, watch_mark, written_since)
 from tutor_e2e import keys_for, wrong_character
 
 # The port a client library tries on the local machine when client.conf asks
 # for it (auto-connect-localhost).
 DEFAULT_PORT = 4713
-
-
-class Server:
-    """A PulseAudio server with one null sink, in a folder of its own. The
-    test's tools reach it through an anonymous socket of their own; the
-    tutor through what the modules given to start() add. It can be stopped
-    and started again as it was."""
-
-    SINK = "t"
-
-    def __init__(self, session, name):
-        self.session = session
-        self.folder = os.path.join(session.env["XDG_RUNTIME_DIR"], name)
-        os.makedirs(self.folder, mode=0o700)
-        control = os.path.join(self.folder, "control")
-        tools_conf = os.path.join(self.folder, "tools.conf")
-        with open(tools_conf, "w") as conf:
-            conf.write("autospawn = no\n")
-        # Its cookie and state in its own folder, not in the learner's home.
-        self.env = dict(session.env, HOME=self.folder, XDG_CONFIG_HOME=self.folder,
-                        PULSE_SERVER="unix:" + control, PULSE_CLIENTCONFIG=tools_conf)
-        self.env.pop("PULSE_COOKIE", None)
-        self.modules = [f"module-null-sink sink_name={self.SINK}",
-                        f"module-native-protocol-unix auth-anonymous=1 socket={control}"]
-        self.process = None
-
-    def cookie(self, name):
-        """A new cookie file of the server's folder."""
-        path = os.path.join(self.folder, name)
-        with open(path, "wb") as cookie:
-            cookie.write(os.urandom(256))
-        return path
-
-    def start(self, modules=()):
-        self.modules += modules
-        self.process = self.session.spawn(
-            "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-            *(f"--load={module}" for module in self.modules), env=self.env)
-        wait_until(lambda: self.pactl("info") or self.process.poll() is not None, 15,
-                   lambda: "the sound server did not start: " + self.session.logs())
-        if self.process.poll() is not None:
-            raise Failure("the sound server ended: " + self.session.logs())
-
-    def stop(self):
-        stop(self.process)
-
-    def pactl(self, *args):
-        result = subprocess.run(["pactl", *args], env=self.env, capture_output=True, text=True,
-                                timeout=20)
-        return result.stdout if result.returncode == 0 else ""
-
-    def serves(self, pid):
-        """Whether the program is the server's client."""
-        return f'application.process.id = "{pid}"' in self.pactl("list", "clients")
 
 
 def connected(learner, server, what, timeout=15):
@@ -179,9 +125,9 @@ def nothing_written(learner, before):
 def restarted(args):
     learner = Learner(args.daktylo)
     try:
-        server = Server(learner.session, "sound-server")
+        server = SoundServer(learner.session)
         cookie = server.cookie("cookie")
-        socket_path = os.path.join(server.folder, "native")
+        socket_path = os.path.join(server.folder, "cookie-native")
         server.start([f"module-native-protocol-unix auth-anonymous=0 auth-cookie-enabled=1 "
                       f"auth-cookie={cookie} socket={socket_path}"])
         # The session names the server and its cookie in its client.conf only.
@@ -223,7 +169,7 @@ def tcp_cookie(args):
     learner = Learner(args.daktylo)
     try:
         port = free_port()
-        server = Server(learner.session, "tcp-server")
+        server = SoundServer(learner.session)
         cookie = server.cookie("cookie")
         server.start([f"module-native-protocol-tcp listen=127.0.0.1 port={port} "
                       f"auth-anonymous=0 auth-cookie-enabled=1 auth-cookie={cookie}"])
@@ -279,7 +225,7 @@ def no_runtime_folder(args):
             raise Failure(f"port {DEFAULT_PORT} of 127.0.0.1 is taken: the test needs it")
     learner = Learner(args.daktylo)
     try:
-        server = Server(learner.session, "local-server")
+        server = SoundServer(learner.session)
         server.start([f"module-native-protocol-tcp listen=127.0.0.1 port={DEFAULT_PORT} "
                       "auth-anonymous=1"])
         for name in ("XDG_RUNTIME_DIR", "PULSE_SERVER", "PULSE_COOKIE"):
