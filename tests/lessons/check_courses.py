@@ -1223,31 +1223,13 @@ def in_chapter(chapter, change, skip=0, last=None):
     return edit
 
 
-def keep_first(character, replacement, count):
-    """An edit that keeps the first `count` of a character in the course and
-    replaces the others."""
-    kept = []
-
-    def edit(chapter, text):
-        out = []
-        for c in text:
-            if c == character:
-                if len(kept) < count:
-                    kept.append(c)
-                else:
-                    c = replacement
-            out.append(c)
-        return "".join(out)
-    return edit
-
-
-def keep_in_chapter(chapter, character, replacement, count):
-    """An edit that keeps the first `count` of a character in one chapter and
-    replaces the others there."""
+def keep_first(character, replacement, count, chapter=None):
+    """An edit that keeps the first `count` of a character in the course (or in
+    one chapter) and replaces the others there."""
     kept = []
 
     def edit(c, text):
-        if c != chapter:
+        if chapter is not None and c != chapter:
             return text
         out = []
         for x in text:
@@ -1389,17 +1371,17 @@ BREAKAGES = (
      lambda: lambda c, t: t.replace("ψ", "π") if 10 <= c <= 12 else t, "spaced review"),
     ("spaced review", ENGLISH,
      lambda: lambda c, t: t.replace("z", "s") if 9 <= c <= 11 else t, "spaced review"),
-    ("capitals in their chapter", GREEK, lambda: keep_in_chapter(10, "Ψ", "Σ", 5),
+    ("capitals in their chapter", GREEK, lambda: keep_first("Ψ", "Σ", 5, chapter=10),
      "«Ψ» 5 of 10"),
-    ("accented capitals in their chapter", GREEK, lambda: keep_in_chapter(11, "Ώ", "Ό", 7),
+    ("accented capitals in their chapter", GREEK, lambda: keep_first("Ώ", "Ό", 7, chapter=11),
      "«Ώ» 7 of 10"),
-    ("capitals in their chapter", ENGLISH, lambda: keep_in_chapter(10, "K", "L", 6),
+    ("capitals in their chapter", ENGLISH, lambda: keep_first("K", "L", 6, chapter=10),
      "«K» 6 of 10"),
-    ("digits in their chapter", ENGLISH, lambda: keep_in_chapter(15, "7", "8", 6),
+    ("digits in their chapter", ENGLISH, lambda: keep_first("7", "8", 6, chapter=15),
      "«7» 6 of 10"),
-    ("diaeresis letters in their chapter", GREEK, lambda: keep_in_chapter(14, "ΰ", "ύ", 6),
+    ("diaeresis letters in their chapter", GREEK, lambda: keep_first("ΰ", "ύ", 6, chapter=14),
      "«ΰ» 6 of 10"),
-    ("diaeresis capitals in their chapter", GREEK, lambda: keep_in_chapter(14, "Ϋ", "Υ", 3),
+    ("diaeresis capitals in their chapter", GREEK, lambda: keep_first("Ϋ", "Υ", 3, chapter=14),
      "«Ϋ» 3 of 6"),
     ("marks in the course", ENGLISH, lambda: keep_first("$", "4", 5), "«$» 5"),
     ("marks in the course", GREEK, lambda: keep_first(")", "", 3), "«)» 3"),
