@@ -491,7 +491,6 @@ def heard(args):
     try:
         server = SoundServer(learner.session).start()
         learner.env["PULSE_SERVER"] = server.env["PULSE_SERVER"]
-        learner.env.pop("CANBERRA_DRIVER", None)  # the sound library's own choice
         learner.start()
         # The home (and its configuration and cache folders) as the start
         # leaves it, no cookie of a sound server in it: the tutor's sound
@@ -549,8 +548,7 @@ def heard(args):
     # make in the home: the tutor still writes nothing, and marks the key.
     learner = Learner(args.daktylo)
     try:
-        for name in ("XDG_RUNTIME_DIR", "CANBERRA_DRIVER"):
-            learner.env.pop(name, None)
+        learner.env.pop("XDG_RUNTIME_DIR", None)
         learner.start()
         home = learner.session.home
         before = files_in(home)

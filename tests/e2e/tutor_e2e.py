@@ -146,9 +146,6 @@ class Desktop:
         self.env["PULSE_CLIENTCONFIG"] = os.path.join(self.env["XDG_RUNTIME_DIR"], "pulse.conf")
         with open(self.env["PULSE_CLIENTCONFIG"], "w") as config:
             config.write("autospawn = no\n")
-        # Nor a sound card of the machine, through the sound library's ALSA
-        # driver: only a driver that does not exist leaves it the X bell.
-        self.env["CANBERRA_DRIVER"] = "none"
         # The course beside the tutor, not one the machine's user keeps in
         # ~/.local/share/daktylo.
         self.env["XDG_DATA_HOME"] = os.path.join(self.env["XDG_RUNTIME_DIR"], "data")
