@@ -22,9 +22,9 @@ reads them (AT-SPI on a private session bus).
         XDG_RUNTIME_DIR.
     feedback_e2e.py named   --daktylo PATH --lessons-tool PATH
         The Greek window on the US layout, Caps Lock on in it, the English
-        window on the Greek layout: the notice over the keyboard's lower right
-        corner (pixels and AT-SPI), and gone after the right key, or within a
-        second of Caps Lock going off.
+        window on the Greek layout: the notice under the keyboard, in the
+        place of the reminder line (pixels and AT-SPI), and gone after the
+        right key, or within a second of Caps Lock going off.
     feedback_e2e.py results --daktylo PATH --lessons-tool PATH
         Two wrong keys before a "σ": the σ key shaded after "Τέλος άσκησης"
         and "Λάθη: σ 2" said; "Αποτελέσματα" from the menu with the exercise
@@ -64,8 +64,9 @@ RESULTS_BUTTONS = {"cmdDrill": (346, 457), "cmdCopy": (477, 457), "cmdOk": (578,
 # English practice window; the keys lie in it where its artwork says.
 PICTURE_ORIGIN = {True: (282, 366), False: (279, 367)}
 PICTURE_SIZE = (353, 91)
-# The notice of a slip, over the keyboard's lower right corner.
-NOTICE = {True: (338, 449, 297, 31), False: (338, 450, 294, 30)}
+# The notice of a slip: under the keyboard, over the reminder line, from the
+# reminder's left edge to the keyboard's right one.
+NOTICE = {True: (11, 457, 624, 23), False: (8, 458, 624, 22)}
 WHITE = (255, 255, 255)
 # The physical key (named as the artwork names it) of the letters used here,
 # on the Greek and the US layout alike.
@@ -561,18 +562,18 @@ def notice_shows(learner, greek, slip, keys, before, what):
     def white_box():
         last[0] = learner.grab(NOTICE[greek])
         return last[0] != before and last[0].share(WHITE) > 0.5
-    wait_until(white_box, 10, lambda: f"{what}: the corner of the keyboard is not the white "
+    wait_until(white_box, 10, lambda: f"{what}: the line under the keyboard is not the white "
                f"notice ({last[0].share(WHITE):.0%} white, {before.share(WHITE):.0%} before)")
     shown = last[0]
     description = learner.reader.named(PRACTICE_TITLE, KEYBOARD)["description"]
     if text not in description:
         raise Failure(f"{what}: the keyboard's description does not say it: {description!r}")
-    print(f"{what}: the notice shows ({shown.share(WHITE):.0%} of its corner white, "
+    print(f"{what}: the notice shows ({shown.share(WHITE):.0%} of its place white, "
           f"{before.share(WHITE):.0%} before) and is read as {text!r}")
 
 
 def notice_gone(learner, greek, slip, before, what, timeout=10.0):
-    """The notice is gone from the screen (its corner as before it came) and
+    """The notice is gone from the screen (its place as before it came) and
     from the screen reader, within `timeout` seconds from now."""
     wait_until(lambda: learner.grab(NOTICE[greek]) == before, timeout,
                f"{what}: the notice is still on screen after {timeout} s", interval=0.01)
