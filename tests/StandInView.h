@@ -5,8 +5,7 @@
 // chosen when it is made:
 //   Keep::Counts  the counts and states below alone, and nothing allocated
 //                 for them (for the tests that count the engine's allocations);
-//   Keep::Texts   as well the last text of every field, message, hint and
-//                 list of misses;
+//   Keep::Texts   as well the last text of every field, message and hint;
 //   Keep::Log     as well every request in order, one short line each
 //                 ("keimeno=ασ", "finger=α", "beep", "message=TEXT|TITLE",
 //                 "misses=σ2 ξ1", …).
@@ -38,8 +37,6 @@ public:
     // Always kept.
     long beeps = 0;
     long endMessages = 0;  // "Τέλος άσκησης"
-    long otherMessages = 0;
-    long starts = 0;  // exerciseStarted
     bool clockRunning = false;
     bool messageWhileClockRan = false;  // a message came while the clock ran
     bool closed = false;
@@ -49,7 +46,6 @@ public:
     // With Keep::Texts or Keep::Log.
     const std::u16string& field(Field f) const { return m_fields[static_cast<std::size_t>(f)]; }
     std::u16string finger, key, lastMessage;
-    std::vector<CharacterCount> misses;  // the last list shown
 
     // With Keep::Log: every request, in order.
     std::vector<std::string> log;
@@ -112,7 +108,7 @@ public:
     }
     void showMessage(std::u16string_view text, std::u16string_view title) override {
         messageWhileClockRan |= clockRunning;
-        ++(text == kEndOfExercise ? endMessages : otherMessages);
+        if (text == kEndOfExercise) ++endMessages;
         if (m_keep != Keep::Counts) lastMessage = text;
         note([&] { return "message=" + utf8(text) + "|" + utf8(title); });
     }
@@ -129,11 +125,9 @@ public:
         note([] { return std::string("close"); });
     }
     void exerciseStarted() override {
-        ++starts;
         note([] { return std::string("started"); });
     }
     void showMisses(std::span<const CharacterCount> list) override {
-        if (m_keep != Keep::Counts) misses.assign(list.begin(), list.end());
         note([&] { return missesLine(list); });
     }
 

@@ -67,8 +67,6 @@ public:
     // No exercise has started yet.
     void beforeStart();
 
-    Slip slip() const { return m_slips.shown(); }
-
 private:
     void showSlip();
     void watchCapsLock();
