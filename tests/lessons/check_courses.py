@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the shipped Greek and English courses the way the tutor loads them.
 
-Usage: check_courses.py DAKTYLO_LESSONS_BINARY LESSON_DIR [--unknown | --self-check]
+Usage: check_courses.py DAKTYLO_LESSONS_BINARY LESSON_DIR [--unknown | --self-check | --table]
 
 Each course is read through daktylo-lessons, so what is checked is the table
 the learner practises from, not the file as an author sees it. The checks are
@@ -15,17 +15,26 @@ Greek is spelt in one standard monotonic way.
 
 Practice needs volume too: from the first chapter of words on, exercises fill
 most of the line; every letter is typed at least 20 times in the chapter that
-brings it, and every capital, digit and mark often enough in the course; the
-common words come as soon as their keys do; one chapter goes back over the
-hard keys with numbers of the kinds a learner types in life; the last chapter
-is one continuous text. The Greek writes words in capitals without accents
-(with the diaeresis that the dropped accent leaves), uses the upper stop, and
-keeps one rule for the final ν of δε(ν), μη(ν), τη(ν).
+brings it, every capital and digit 10 times in its chapter (the Greek letters
+with a diaeresis have their own counts), and every mark often enough in the
+course; after its chapter every small letter comes back in real words in every
+run of three chapters (spaced review); parentheses, quotation marks and the
+dollar sign come with their keys and close what they open; no exercise comes
+twice; the common words come as soon as their keys do; one chapter goes back
+over the hard keys with numbers of the kinds a learner types in life; a middle
+chapter closes with a short connected text and the last chapter is one
+continuous text. The Greek writes words in capitals without accents (with the
+diaeresis that the dropped accent leaves), uses the upper stop, and keeps one
+rule for the final ν of δε(ν), μη(ν), τη(ν), in the exercises and in the
+author notes; the English is American English.
 
 Every run prints the per-chapter table of both courses; --unknown adds the
-tokens that hunspell does not know, for authors. With --self-check the script
-instead breaks a copy of a course once for each of these rules and fails
-unless the check of that rule notices.
+tokens that hunspell does not know, for authors. --table prints, for each
+chapter, the keys it brings, its exercises and their average length, and the
+earlier letter least typed in the three chapters from it on (to compare two
+editions of a course). With --self-check the script instead breaks a copy of a
+course once for each of these rules and fails unless the check of that rule
+notices.
 """
 
 import math
@@ -46,10 +55,10 @@ GREEK_DIAERESIS = "ϊϋΐΰ"
 GREEK_DIAERESIS_CAPITALS = "ΪΫ"
 # The Greek upper stop, AltGr and the key of ";" and ":" (byte 0xB7 of the code page).
 UPPER_STOP = "·"
-GREEK_PUNCTUATION = ".,;:!«»-'" + UPPER_STOP
+GREEK_PUNCTUATION = ".,;:!«»-'()" + UPPER_STOP
 LATIN_SMALL = "abcdefghijklmnopqrstuvwxyz"
 LATIN_CAPITALS = LATIN_SMALL.upper()
-ENGLISH_PUNCTUATION = ".,;:'?!-"
+ENGLISH_PUNCTUATION = ".,;:'?!-\"$()"
 DIGITS = "0123456789"
 
 # The exercise box: 617 px wide, a 1 px frame and the line edit's own 2 px
@@ -78,6 +87,16 @@ MAX_LENGTH = 60
 # of the layout (capitals, digits, marks) this often in the whole course.
 MIN_KEY_IN_CHAPTER = 20
 MIN_IN_COURSE = 8
+# A capital or a digit is typed this often in the chapter that brings it; in
+# the Greek chapter of the diaeresis each small letter with it this often,
+# each capital with it the lesser number (few Greek words take one).
+MIN_CAPITAL_OR_DIGIT_IN_CHAPTER = 10
+MIN_DIAERESIS_IN_CHAPTER = 10
+MIN_DIAERESIS_CAPITAL_IN_CHAPTER = 6
+# Spaced review: after the chapter that brings it, every small letter comes
+# back this often, in real words, in every run of this many chapters.
+MIN_REVIEW = 5
+REVIEW_RUN = 3
 # The chapter of the hard keys: each of them this often, and each kind of
 # number at least twice.
 MIN_HARD_KEY = 5
@@ -86,6 +105,10 @@ MIN_NUMBER_KIND = 2
 MIN_PASSAGE_LINES = 20
 MIN_PASSAGE_CHARACTERS = 1000
 MIN_PASSAGE_NUMBERS = 3
+# A shorter connected text closes a middle chapter, once capitals and the full
+# stop are known, so that reading ahead is practised before the last chapter.
+MIN_MIDDLE_PASSAGE_LINES = 8
+MIN_MIDDLE_PASSAGE_CHARACTERS = 350
 # Greek words in capitals and the upper stop: this often, in this many chapters.
 MIN_CAPITAL_WORDS = 8
 MIN_CHAPTERS_WITH = 3
@@ -130,6 +153,9 @@ class Course:
     # Several characters of one key: typed together MIN_KEY_IN_CHAPTER times
     # in their chapter (the diaeresis key of the Greek layout).
     key_groups: tuple = ()
+    # The middle passage: its chapter and its first exercise; it runs to the
+    # chapter's end.
+    middle_passage: tuple = ()
 
     def typable(self):
         return set("".join(self.new_keys)) | {" "}
@@ -142,9 +168,26 @@ class Course:
         return len(self.new_keys)
 
     def small_letters(self):
-        """The keys that MIN_KEY_IN_CHAPTER holds for: letters and accented vowels."""
+        """The keys that MIN_KEY_IN_CHAPTER and the spaced review hold for:
+        letters and accented vowels (the rare vowels with a diaeresis have
+        their own minimum in their chapter)."""
         return {c for c in self.coverage if c.isalpha() and c.islower()
                 and c not in GREEK_DIAERESIS}
+
+    def chapter_of(self, key):
+        return next(i for i, keys in enumerate(self.new_keys, 1) if key in keys)
+
+    def minimum_in_chapter(self, key):
+        """How often the chapter that brings `key` types it (0: at least once)."""
+        if key in self.small_letters():
+            return MIN_KEY_IN_CHAPTER
+        if key in GREEK_DIAERESIS:
+            return MIN_DIAERESIS_IN_CHAPTER
+        if key in GREEK_DIAERESIS_CAPITALS:
+            return MIN_DIAERESIS_CAPITAL_IN_CHAPTER
+        if key.isupper() or key.isdigit():
+            return MIN_CAPITAL_OR_DIGIT_IN_CHAPTER
+        return 0
 
 
 GREEK = Course(
@@ -154,7 +197,7 @@ GREEK = Course(
     new_keys=(
         "ασδφγ", "ηξκλ", "άήειέί", "ουόύ", "τρς", "νμ", "πθ", "ωχψώ", "ζβ,",
         "ΑΣΔΦΓΕΡΤΖΧΨΩΒ", "ΗΞΚΛΥΘΙΟΠΝΜ" + GREEK_TONOS_CAPITALS, ".", ";:" + UPPER_STOP,
-        GREEK_DIAERESIS + GREEK_DIAERESIS_CAPITALS, "'«»", "!-", DIGITS, "", "",
+        GREEK_DIAERESIS + GREEK_DIAERESIS_CAPITALS, "'«»", "!-", DIGITS + "()", "", "",
     ),
     coverage=(GREEK_SMALL + GREEK_TONOS + GREEK_CAPITALS + GREEK_TONOS_CAPITALS
               + GREEK_DIAERESIS + GREEK_DIAERESIS_CAPITALS + GREEK_PUNCTUATION + DIGITS),
@@ -180,6 +223,7 @@ GREEK = Course(
     elisions={"σ'": "σε", "μ'": "με", "τ'": "το", "απ'": "από", "γι'": "για",
               "θ'": "θα", "ν'": "να", "π'": "που"},
     key_groups=(GREEK_DIAERESIS + GREEK_DIAERESIS_CAPITALS,),
+    middle_passage=(13, 19),
 )
 
 ENGLISH = Course(
@@ -188,7 +232,7 @@ ENGLISH = Course(
     dictionary="en_US",
     new_keys=(
         "asdfg", "hjklei", "rto", "nu", "wy", "cm,", "pb", "vxzq",
-        "QWERTASDFGZXCVB", "YUIOPHJKLNM", ".", "?'", ";:", "!-", DIGITS, "", "", "",
+        "QWERTASDFGZXCVB", "YUIOPHJKLNM", ".", "?'\"", ";:", "!-", DIGITS + "$()", "", "", "",
     ),
     coverage=LATIN_SMALL + LATIN_CAPITALS + ENGLISH_PUNCTUATION + DIGITS,
     home_row="asdfghjkl",
@@ -199,7 +243,7 @@ ENGLISH = Course(
     hard_keys="jxzqXQZUV",
     number_kinds=(
         ("date", rf"\b({MONTHS_ENGLISH}) \d{{1,2}}\b"),
-        ("price", r"\b\d+(\.\d\d)? (dollars|euros|cents|pounds)\b"),
+        ("price", r"\$\d+(\.\d\d)?\b|\b\d+(\.\d\d)? (dollars|euros|cents)\b"),
         ("telephone number", r"\b(\d{3}-)?\d{3}-\d{4}\b"),
         ("year", YEAR),
     ),
@@ -210,6 +254,7 @@ ENGLISH = Course(
                   "some", "which", "come", "be", "by", "but", "up", "about", "have",
                   "very", "over", "give", "I"),
     one_letter_words="aI",
+    middle_passage=(13, 14),
 )
 
 # The chapter plans must be exactly the layout, each key taught once.
@@ -377,7 +422,64 @@ def upper_stop_problem(text):
     return None
 
 
-SPLIT = re.compile(r"[\s,.;:·!?«»\"()]+")
+# What a parenthesis or a quotation mark opens, it closes in the same exercise.
+PAIRS = {"(": ")", "«": "»"}
+
+
+def pairing_problem(text):
+    open_marks = []
+    for at, c in enumerate(text, 1):
+        if c in PAIRS:
+            open_marks.append(c)
+        elif c in PAIRS.values():
+            if not open_marks or PAIRS[open_marks.pop()] != c:
+                return f"«{c}» at {at} closes nothing that is open"
+    if open_marks:
+        return f"«{open_marks[-1]}» is never closed"
+    if text.count('"') % 2:
+        return "a quotation mark «\"» is never closed"
+    return None
+
+
+# The English course follows the US keyboard into American English: British
+# spellings and words, and what American English writes instead.
+BRITISH_WORDS = {
+    "colour": "color", "colours": "colors", "coloured": "colored", "colourful": "colorful",
+    "favourite": "favorite", "neighbour": "neighbor", "neighbours": "neighbors",
+    "neighbourhood": "neighborhood", "honour": "honor", "flavour": "flavor",
+    "behaviour": "behavior", "harbour": "harbor", "humour": "humor", "labour": "labor",
+    "centre": "center", "theatre": "theater", "metre": "meter", "metres": "meters",
+    "kilometre": "kilometer", "kilometres": "kilometers", "centimetres": "centimeters",
+    "litre": "liter", "litres": "liters", "organise": "organize", "organised": "organized",
+    "realise": "realize", "realised": "realized", "recognise": "recognize",
+    "apologise": "apologize", "practise": "practice", "practised": "practiced",
+    "practising": "practicing", "travelled": "traveled", "travelling": "traveling",
+    "cancelled": "canceled", "jewellery": "jewelry", "grey": "gray", "programme": "program",
+    "tyre": "tire", "cheque": "check", "aluminium": "aluminum", "torch": "flashlight",
+    "lorry": "truck", "petrol": "gas", "pavement": "sidewalk", "mum": "mom",
+    "maths": "math", "bookshop": "bookstore", "biscuits": "cookies", "rubbish": "trash",
+    "fortnight": "two weeks", "postcode": "zip code",
+}
+BRITISH_PHRASES = (
+    (r"\bon holiday\b", "on vacation"),
+    (r"\b(nice|good|great|lovely|summer|family|school) holidays?\b", "vacation"),
+    (r"\bjumble sale\b", "yard sale"),
+    (r"\bdriving test\b", "driver's test"),
+    (r"\bcar park\b", "parking lot"),
+    (r"\bmobile phone\b", "cell phone"),
+    (r"\b(a|an|my|our|your|his|her|their|the|new|old|\w+-bedroom) flat\b(?! tire)", "apartment"),
+)
+
+
+def british_problems(text):
+    problems = [f"«{w}»: write «{BRITISH_WORDS[w.lower()]}»" for w in words_of(text)
+                if w.lower() in BRITISH_WORDS]
+    problems += [f"«{m[0]}»: write «{american}»" for pattern, american in BRITISH_PHRASES
+                 for m in re.finditer(pattern, text.lower())]
+    return problems
+
+
+SPLIT = re.compile(r"[\s,.;:·!?«»\"()$]+")
 
 
 def words_of(text):
@@ -395,7 +497,7 @@ def tokens_of(text):
     """What the learner types between blanks, without the punctuation around it."""
     tokens = []
     for chunk in text.split():
-        token = chunk.strip(",.;:·!?«»\"()-")
+        token = chunk.strip(",.;:·!?«»\"()$-")
         token = token.lstrip("'")
         if token:
             tokens.append(token)
@@ -618,6 +720,9 @@ def check_exercise(course, chapter, number, text, font, report):
     early = sorted(set(text) - course.allowed_in(chapter) - set(foreign))
     report.check(not early, where, f"keys not taught by chapter {chapter}: {early}")
 
+    problem = pairing_problem(text)
+    report.check(problem is None, where, problem)
+
     counts = Counter(t.lower() for t in tokens_of(text))
     drummed = sorted(t for t, n in counts.items() if n > MAX_REPEATS)
     report.check(not drummed, where,
@@ -636,8 +741,9 @@ def check_exercise(course, chapter, number, text, font, report):
         report.check(not problems, where, "; ".join(problems))
         problems = [p for p in map(diaeresis_problem, words) if p]
         report.check(not problems, where, "; ".join(problems))
+        # A word in capitals has dropped its accent: ΔΥΟ is δύο, not δυο.
         standard = [f"«{w}» is not standard, write «{NONSTANDARD[w.lower()]}»"
-                    for w in words if w.lower() in NONSTANDARD]
+                    for w in words if w.lower() in NONSTANDARD and not is_capital_word(w)]
         report.check(not standard, where, "; ".join(standard))
         problems = [p for p in map(capitals_problem, words) if p]
         report.check(not problems, where, "; ".join(problems))
@@ -651,6 +757,8 @@ def check_exercise(course, chapter, number, text, font, report):
     else:
         # The pronoun is always a capital, so a lone "i" is a misspelling.
         report.check(not re.search(r"\bi\b", text), where, "lower-case pronoun «i»")
+        problems = british_problems(text)
+        report.check(not problems, where, "American spelling: " + "; ".join(problems))
 
 
 def is_number(token):
@@ -724,7 +832,7 @@ def check_words(course, table, speller, report, unknown_out=None):
                   for t in tokens_of(text)]
     problem = words.prepare(all_tokens)
     if not report.check(problem is None, course.file, problem):
-        return
+        return None
     report.say(f"{course.file}: per chapter; real words by hunspell {course.dictionary}, "
                f"checked from chapter {course.words_from} on")
     report.say("  chapter  new keys                  exercises  average  shortest  longest"
@@ -760,6 +868,7 @@ def check_words(course, table, speller, report, unknown_out=None):
         report.check(len(long_words) >= MIN_MULTI_SYLLABLE, where,
                      f"{len(long_words)} real words of two or more syllables, "
                      f"at least {MIN_MULTI_SYLLABLE} needed")
+    return words
 
 
 def first_chapters(table):
@@ -840,6 +949,12 @@ def check_volume(course, table, report):
         report.check(not few, where,
                      f"new keys typed too seldom in their chapter (at least "
                      f"{MIN_KEY_IN_CHAPTER}): {', '.join(few)}")
+        thin = [f"«{c}» {here[c]} of {course.minimum_in_chapter(c)}" for c in new
+                if c not in course.small_letters()
+                and here[c] < course.minimum_in_chapter(c)]
+        report.check(not thin, where,
+                     f"capitals, digits or letters with a diaeresis typed too seldom in the "
+                     f"chapter that brings them: {', '.join(thin)}")
     rare = [f"«{c}» {counts[c]}" for c in course.coverage
             if c not in course.small_letters() and counts[c] < MIN_IN_COURSE]
     report.check(not rare, course.file,
@@ -859,17 +974,23 @@ def check_hard_chapter(course, table, report):
                      f"number practice: {found} of the kind «{kind}», at least {MIN_NUMBER_KIND}")
 
 
-def check_passage(course, table, report):
+def check_passage(course, table, report, chapter=None, first=1):
     """The last chapter tells one text in consecutive lines, each of them ending
-    where a sentence does, with the capitals, marks and numbers of real text."""
-    chapter = course.passage_chapter
-    where = f"{course.file} chapter {chapter} (the passage)"
-    texts = [table[chapter][n] for n in sorted(table.get(chapter, {}))]
-    report.check(len(texts) >= MIN_PASSAGE_LINES, where,
-                 f"{len(texts)} lines, a passage needs at least {MIN_PASSAGE_LINES}")
+    where a sentence does, with the capitals, marks and numbers of real text.
+    The middle passage (from exercise `first` of a middle chapter on) is a
+    shorter one, without numbers, since the digits come later."""
+    middle = chapter is not None
+    chapter = chapter if middle else course.passage_chapter
+    what = "the middle passage" if middle else "the passage"
+    where = f"{course.file} chapter {chapter} ({what} from exercise {first})"
+    texts = [table[chapter][n] for n in sorted(table.get(chapter, {})) if n >= first]
+    least_lines = MIN_MIDDLE_PASSAGE_LINES if middle else MIN_PASSAGE_LINES
+    least_characters = MIN_MIDDLE_PASSAGE_CHARACTERS if middle else MIN_PASSAGE_CHARACTERS
+    report.check(len(texts) >= least_lines, where,
+                 f"{len(texts)} lines, {what} needs at least {least_lines}")
     characters = sum(map(len, texts))
-    report.check(characters >= MIN_PASSAGE_CHARACTERS, where,
-                 f"{characters} characters, a passage needs at least {MIN_PASSAGE_CHARACTERS}")
+    report.check(characters >= least_characters, where,
+                 f"{characters} characters, {what} needs at least {least_characters}")
     ends = re.escape(course.sentence_ends)
     broken = [t for t in texts if not re.search(rf"[{ends}][»\"]?$", t)]
     report.check(not broken, where,
@@ -877,7 +998,7 @@ def check_passage(course, table, report):
     repeated = sorted(t for t, n in Counter(texts).items() if n > 1)
     report.check(not repeated, where, f"a line told twice: {repeated[:2]}")
     numbers = [t for text in texts for t in tokens_of(text) if is_number(t)]
-    report.check(len(numbers) >= MIN_PASSAGE_NUMBERS, where,
+    report.check(middle or len(numbers) >= MIN_PASSAGE_NUMBERS, where,
                  f"{len(numbers)} numbers, a text as a learner meets it has at least "
                  f"{MIN_PASSAGE_NUMBERS}")
     marks = set("".join(texts)) & set(",.")
@@ -923,6 +1044,70 @@ def check_greek_extras(course, table, report):
                      f"in at least {MIN_CHAPTERS_WITH} chapters")
 
 
+def check_duplicates(course, table, report):
+    """No exercise comes twice in a course, also not with other capitals or marks."""
+    seen = {}
+    twice = []
+    for chapter in sorted(c for c in table if c > 0):
+        for number in sorted(table[chapter]):
+            text = table[chapter][number]
+            key = " ".join(words_of(text.lower()))
+            if key in seen:
+                twice.append(f"{chapter}.{number} «{text}» repeats {seen[key]}")
+            else:
+                seen[key] = f"{chapter}.{number}"
+    report.check(not twice, course.file, f"an exercise comes twice: {'; '.join(twice[:3])}")
+
+
+def note_lines(course, path):
+    """The author notes of a lesson file: every non-empty line that is no exercise."""
+    text = path.read_bytes().decode(course.codec, errors="replace")
+    return [(n, line) for n, line in enumerate(re.split(r"\r\n|\r|\n", text), 1)
+            if line.strip() and not re.match(r"\s*[+-]?\d+\s*#", line)]
+
+
+def check_notes(course, path, report):
+    """The author notes keep the language rules of the exercises they describe."""
+    problems = []
+    for number, line in note_lines(course, path):
+        found = final_nu_problems(line) if course is GREEK else british_problems(line)
+        problems += [f"line {number}: {p}" for p in found]
+    rule = "one rule for the final ν" if course is GREEK else "American spelling"
+    report.check(not problems, f"{course.file} notes", f"{rule}: {'; '.join(problems[:4])}")
+
+
+def review_runs(table):
+    """The first chapter of every full run of REVIEW_RUN chapters."""
+    last = max((c for c in table if c > 0), default=0)
+    return range(1, last - REVIEW_RUN + 2)
+
+
+def review_in_run(course, table, words, start):
+    """How often each small letter brought before chapter `start` is typed, in
+    real words, in the run of REVIEW_RUN chapters that starts there."""
+    earlier = {c for c in course.small_letters() if course.chapter_of(c) < start}
+    counts = Counter({c: 0 for c in earlier})
+    for chapter in range(start, start + REVIEW_RUN):
+        for text in table.get(chapter, {}).values():
+            for token in tokens_of(text):
+                if words.is_real(token):
+                    counts.update(c for c in token if c in earlier)
+    return counts
+
+
+def check_review(course, table, words, report):
+    """Spaced review: every small letter comes back, in real words, in every run
+    of REVIEW_RUN chapters after the chapter that brings it."""
+    thin = []
+    for start in review_runs(table):
+        counts = review_in_run(course, table, words, start)
+        thin += [f"«{c}» {n} in chapters {start}-{start + REVIEW_RUN - 1}"
+                 for c, n in sorted(counts.items()) if n < MIN_REVIEW]
+    report.check(not thin, course.file,
+                 f"spaced review: fewer than {MIN_REVIEW} times in real words: "
+                 f"{', '.join(thin[:12])}{' ...' if len(thin) > 12 else ''}")
+
+
 def doublet_matches(form, word):
     if form.endswith("-"):
         return word.startswith(form[:-1])
@@ -951,10 +1136,51 @@ def check_course(binary, lesson_dir, course, font, speller, report, unknown_out=
     check_volume(course, table, report)
     check_hard_chapter(course, table, report)
     check_passage(course, table, report)
+    if course.middle_passage:
+        check_passage(course, table, report, *course.middle_passage)
     check_common_words(course, table, report)
+    check_duplicates(course, table, report)
+    check_notes(course, path, report)
     if course is GREEK:
         check_greek_extras(course, table, report)
-    check_words(course, table, speller, report, unknown_out)
+    words = check_words(course, table, speller, report, unknown_out)
+    if words is not None:
+        check_review(course, table, words, report)
+
+
+def print_table(binary, lesson_dir, course, speller):
+    """Per chapter: the keys it brings, its exercises and their average length,
+    and the earlier small letter least typed (in real words) in the run of
+    REVIEW_RUN chapters that starts with it."""
+    report = Report(quiet=True)
+    table, _ = load(binary, course, Path(lesson_dir) / course.file, report)
+    if table is None:
+        print(f"{course.file}: cannot be read: {'; '.join(report.failures)}")
+        return False
+    words = Words(course, speller)
+    problem = words.prepare([t for exercises in table.values() for text in exercises.values()
+                             for t in tokens_of(text)])
+    if problem:
+        print(f"{course.file}: {problem}")
+        return False
+    runs = review_runs(table)
+    # The keys each chapter brings as the file has them, so that an older
+    # edition of a course shows its own plan.
+    first = first_chapters(table)
+    print(f"{Path(lesson_dir) / course.file}")
+    print(f"  chapter  {'new keys':24}  exercises  average  fewest uses of an earlier letter "
+          f"in chapters N..N+{REVIEW_RUN - 1}")
+    for chapter in sorted(c for c in table if c > 0):
+        texts = list(table[chapter].values())
+        keys = "".join(c for c in "".join(course.new_keys) if first.get(c) == chapter)
+        counts = review_in_run(course, table, words, chapter) if chapter in runs else {}
+        fewest = "  -"
+        if counts:
+            letter = min(sorted(counts), key=counts.get)
+            fewest = f"{counts[letter]:3} «{letter}»"
+        print(f"  {chapter:7}  {keys or '-':24}  {len(texts):9}  "
+              f"{sum(map(len, texts)) / len(texts):7.1f}  {fewest}")
+    return True
 
 
 def load_font():
@@ -978,6 +1204,8 @@ def edit_exercises(course, source, edit):
             if fields[2] is None:
                 continue
             line = "#".join(fields)
+        elif hasattr(edit, "note"):
+            line = edit.note(line)
         out.append(line)
     return "\r\n".join(out).encode("cp1253")
 
@@ -995,21 +1223,55 @@ def in_chapter(chapter, change, skip=0, last=None):
     return edit
 
 
-def keep_first(character, replacement, count):
-    """An edit that keeps the first `count` of a character in the course and
-    replaces the others."""
+def keep_first(character, replacement, count, chapter=None):
+    """An edit that keeps the first `count` of a character in the course (or in
+    one chapter) and replaces the others there."""
     kept = []
 
-    def edit(chapter, text):
+    def edit(c, text):
+        if chapter is not None and c != chapter:
+            return text
         out = []
-        for c in text:
-            if c == character:
+        for x in text:
+            if x == character:
                 if len(kept) < count:
-                    kept.append(c)
+                    kept.append(x)
                 else:
-                    c = replacement
-            out.append(c)
+                    x = replacement
+            out.append(x)
         return "".join(out)
+    return edit
+
+
+def drop_first(character):
+    """An edit that takes out the first `character` of the course."""
+    done = []
+
+    def edit(chapter, text):
+        if not done and character in text:
+            done.append(chapter)
+            return text.replace(character, "", 1)
+        return text
+    return edit
+
+
+def copy_exercise(chapter, source, target, change=lambda t: t):
+    """An edit that writes exercise `source` of a chapter, changed, over exercise `target`."""
+    seen = []
+
+    def edit(c, text):
+        if c != chapter:
+            return text
+        seen.append(text)
+        return change(seen[source - 1]) if len(seen) == target else text
+    return edit
+
+
+def on_notes(change):
+    """An edit of the author notes only."""
+    def edit(chapter, text):
+        return text
+    edit.note = change
     return edit
 
 
@@ -1083,7 +1345,7 @@ BREAKAGES = (
      "of the kind «telephone number»"),
     ("passage length", ENGLISH,
      lambda: in_chapter(ENGLISH.passage_chapter, lambda t: None, skip=10),
-     "a passage needs at least"),
+     "the passage needs at least"),
     ("passage in whole sentences", GREEK,
      lambda: in_chapter(GREEK.passage_chapter, lambda t: t.rstrip("."), skip=5),
      "stop inside a sentence"),
@@ -1097,7 +1359,7 @@ BREAKAGES = (
     ("upper stop glued to its word", GREEK,
      lambda: lambda c, t: t.replace(UPPER_STOP + " ", " " + UPPER_STOP + " "),
      "must follow a word"),
-    ("final ν dropped", GREEK, lambda: lambda c, t: t.replace("δε φτάνει", "δεν φτάνει"),
+    ("final ν dropped", GREEK, lambda: lambda c, t: t.replace("δε βρήκε", "δεν βρήκε"),
      "one rule for the final ν"),
     ("final ν kept", GREEK, lambda: lambda c, t: t.replace("την οικογένεια", "τη οικογένεια"),
      "one rule for the final ν"),
@@ -1105,6 +1367,44 @@ BREAKAGES = (
      lambda: lambda c, t: t.replace("για ", "σε ") if c == 3 else t, "«για» due in 3"),
     ("common words", ENGLISH,
      lambda: lambda c, t: re.sub(r"\byou\b", "we", t) if c == 5 else t, "«you» due in 5"),
+    ("spaced review", GREEK,
+     lambda: lambda c, t: t.replace("ψ", "π") if 10 <= c <= 12 else t, "spaced review"),
+    ("spaced review", ENGLISH,
+     lambda: lambda c, t: t.replace("z", "s") if 9 <= c <= 11 else t, "spaced review"),
+    ("capitals in their chapter", GREEK, lambda: keep_first("Ψ", "Σ", 5, chapter=10),
+     "«Ψ» 5 of 10"),
+    ("accented capitals in their chapter", GREEK, lambda: keep_first("Ώ", "Ό", 7, chapter=11),
+     "«Ώ» 7 of 10"),
+    ("capitals in their chapter", ENGLISH, lambda: keep_first("K", "L", 6, chapter=10),
+     "«K» 6 of 10"),
+    ("digits in their chapter", ENGLISH, lambda: keep_first("7", "8", 6, chapter=15),
+     "«7» 6 of 10"),
+    ("diaeresis letters in their chapter", GREEK, lambda: keep_first("ΰ", "ύ", 6, chapter=14),
+     "«ΰ» 6 of 10"),
+    ("diaeresis capitals in their chapter", GREEK, lambda: keep_first("Ϋ", "Υ", 3, chapter=14),
+     "«Ϋ» 3 of 6"),
+    ("marks in the course", ENGLISH, lambda: keep_first("$", "4", 5), "«$» 5"),
+    ("marks in the course", GREEK, lambda: keep_first(")", "", 3), "«)» 3"),
+    ("marks where their keys are taught", ENGLISH,
+     lambda: in_chapter(11, lambda t: f'"{t}"', last=1), "not taught by chapter 11: [\'\"\']"),
+    ("marks where their keys are taught", GREEK,
+     lambda: in_chapter(12, lambda t: f"({t})", last=1), "not taught by chapter 12: ['(', ')']"),
+    ("pairs closed", GREEK, lambda: drop_first("»"), "is never closed"),
+    ("pairs closed", ENGLISH, lambda: drop_first("("), "closes nothing"),
+    ("no exercise twice", GREEK,
+     lambda: copy_exercise(12, 1, 3, lambda t: t.lower().replace(".", "")), "comes twice"),
+    ("no exercise twice", ENGLISH, lambda: copy_exercise(7, 2, 5), "comes twice"),
+    ("final ν in the notes", GREEK,
+     lambda: on_notes(lambda line: line.replace("δε διαβάζονται", "δεν διαβάζονται")),
+     "notes: one rule for the final ν"),
+    ("American spelling", ENGLISH, lambda: lambda c, t: t.replace("color", "colour"),
+     "American spelling: «colour"),
+    ("American words", ENGLISH,
+     lambda: lambda c, t: t.replace("yard sale", "jumble sale"), "write «yard sale»"),
+    ("middle passage", GREEK,
+     lambda: in_chapter(GREEK.middle_passage[0], lambda t: None,
+                        skip=GREEK.middle_passage[1] + 1),
+     "the middle passage needs at least"),
 )
 
 
@@ -1143,6 +1443,9 @@ def main(argv):
         print(f"FAIL no exercise font (fonts-liberation): {', '.join(FONT_FILES)}")
         return 1
     speller = Speller()
+    if "--table" in argv:
+        shown = [print_table(binary, lesson_dir, course, speller) for course in (GREEK, ENGLISH)]
+        return 0 if all(shown) else 1
     if "--self-check" in argv:
         failed = self_check(binary, lesson_dir, font, speller)
         print(f"{len(BREAKAGES) - failed} of {len(BREAKAGES)} broken copies caught")
