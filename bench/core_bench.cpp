@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "practice/PracticeEngine.h"
-#include "practice/PracticeView.h"
 #include "practice/RunRecord.h"
 #include "tutor/LessonReader.h"
 #include "tutor/genDecls.h"
 
 #include "CountingNew.h"
+#include "StandInView.h"
 
 using namespace daktylo;
 
@@ -162,22 +162,6 @@ BENCHMARK(BM_plainRead100k)->Unit(benchmark::kMicrosecond);
 
 // ---- the engine, one key at a time ----------------------------------------------
 
-// A window that does nothing: what is left is the engine's own work.
-class SilentView final : public PracticeView {
-public:
-    void setText(Field, std::u16string_view text) override {
-        benchmark::DoNotOptimize(text.data());
-    }
-    void showFinger(std::u16string_view ch) override { benchmark::DoNotOptimize(ch.data()); }
-    void showKey(std::u16string_view ch) override { benchmark::DoNotOptimize(ch.data()); }
-    void focusKeyboard() override {}
-    void beep() override {}
-    void showMessage(std::u16string_view, std::u16string_view) override {}
-    void runClock() override {}
-    void stopClock() override {}
-    void closeWindow() override {}
-};
-
 // Every exercise of the Greek course in turn; about one key in seven is wrong.
 // The engine notes into the run's record, as in the practice window.
 // Allocations are counted around pressKey alone.
@@ -188,7 +172,8 @@ void BM_engineKey(benchmark::State& state) {
         state.SkipWithError("velkano.dat not found beside the benchmark");
         return;
     }
-    SilentView view;
+    // A window that keeps counts alone: what is left is the engine's own work.
+    daktylo::testing::StandInView view(daktylo::testing::StandInView::Keep::Counts);
     PracticeEngine engine(*record, view);
     engine.recordInto(&runRecord());
     record->curKef = 1;

@@ -4,7 +4,8 @@
 
 Each window (the main window, its open menu, the settings, the about box,
 both practice windows during an exercise, the end-of-exercise message, the
-Greek one with the keys missed shaded, and the results)
+Greek one with the keys missed shaded, the results, and both practice
+windows naming a slip)
 under each desktop look, at each scaling, on a private Xvfb with the openbox
 window manager. The looks:
 
@@ -28,10 +29,10 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 
-from tutor_e2e import (  # noqa: E402
-    MAIN_TITLE, MESSAGE_TITLE, PRACTICE_BUTTONS, PRACTICE_TITLE, SETUP_OK, SETUP_OPTION2,
-    SETUP_TITLE, TOOLBAR_X, TOOLBAR_Y, Desktop, Failure, Tutor, exercises, keys_for, settled,
-    typable, wrong_character)
+from e2e_support import (  # noqa: E402
+    MAIN_TITLE, MESSAGE_TITLE, PRACTICE_BUTTONS, PRACTICE_TITLE, SETUP_OK, SETUP_OPTION1,
+    SETUP_OPTION2, SETUP_TITLE, TOOLBAR_X, TOOLBAR_Y, Desktop, Failure, Tutor, exercises, keys_for,
+    settled, typable, wrong_character)
 
 LOOKS = ("light", "gtk-dark", "qt6ct-dark", "dejavu-only")
 DESKTOP_FONT = "DejaVu Sans"
@@ -132,6 +133,31 @@ def practice_shots(tutor, camera, main, toolbar, greek, exercise, finish):
     tutor.wait_gone(practice[0])
 
 
+def slip_shot(tutor, camera, main, toolbar, greek):
+    """The notice of a slip: a letter of the other alphabet where the
+    exercise's first letter is due, the keyboard left on the other layout."""
+    column = 0 if greek else 1
+    tutor.click(main, toolbar["nMain"])
+    practice = tutor.wait_for(PRACTICE_TITLE)
+    settled(tutor.desktop, practice[0])
+    tutor.click(practice, PRACTICE_BUTTONS["cmdStart"][column])
+    tutor.focus(practice)
+    tutor.desktop.layout("us" if greek else "gr")
+    tutor.type_keys(keys_for("a" if greek else "α"))
+    camera.shoot("practice-greek-slip" if greek else "practice-english-slip", practice[0])
+    tutor.desktop.layout("gr" if greek else "us")
+    tutor.click(practice, PRACTICE_BUTTONS["cmdEnd"][column])
+    tutor.wait_gone(practice[0])
+
+
+def choose_language(tutor, main, toolbar, option):
+    tutor.click(main, toolbar["nSetup"])
+    setup = tutor.wait_for(SETUP_TITLE)
+    tutor.click(setup, option)
+    tutor.click(setup, SETUP_OK)
+    tutor.wait_gone(setup[0])
+
+
 def shoot_all(desktop, args, look, scale, greek_first, english_first):
     # The tutor's environment is the desktop's with the look's settings on top.
     env = dict(desktop.env, **look_env(look, desktop))
@@ -182,14 +208,19 @@ def shoot_all(desktop, args, look, scale, greek_first, english_first):
         tutor.wait_gone(results[0])
 
         main = tutor.wait_for(MAIN_TITLE)
-        tutor.click(main, toolbar["nSetup"])
-        setup = tutor.wait_for(SETUP_TITLE)
-        tutor.click(setup, SETUP_OPTION2)
-        tutor.click(setup, SETUP_OK)
-        tutor.wait_gone(setup[0])
+        choose_language(tutor, main, toolbar, SETUP_OPTION2)
         desktop.layout("us")
         main = tutor.wait_for(MAIN_TITLE)
         practice_shots(tutor, camera, main, toolbar, False, english_first, finish=False)
+
+        # Last, so that the slips change nothing the shots above show.
+        main = tutor.wait_for(MAIN_TITLE)
+        slip_shot(tutor, camera, main, toolbar, False)
+        main = tutor.wait_for(MAIN_TITLE)
+        choose_language(tutor, main, toolbar, SETUP_OPTION1)
+        desktop.layout("gr")
+        main = tutor.wait_for(MAIN_TITLE)
+        slip_shot(tutor, camera, main, toolbar, True)
 
         main = tutor.wait_for(MAIN_TITLE)
         tutor.click(main, toolbar["nExit"])

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "authoring/LessonListing.h"
+#include "tutor/Letters.h"
 
 namespace daktylo {
 
@@ -76,15 +77,6 @@ std::optional<std::string> replaceFile(const std::filesystem::path& target,
     Descriptor folder(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() >= 0) ::fsync(folder.get());
     return std::nullopt;
-}
-
-bool isGreekLetter(char16_t c) {
-    return (c >= 0x0386 && c <= 0x03CE && c != 0x0387) || (c >= 0x1F00 && c <= 0x1FFF);
-}
-
-bool isLatinLetter(char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
-           (c >= 0x00C0 && c <= 0x024F && c != 0x00D7 && c != 0x00F7);
 }
 
 }  // namespace

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <utility>
 
+#include "tutor/Letters.h"
+
 namespace daktylo {
 
 namespace {
-
-bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\u00A0'; }
 
 // Marks that stick to a word in running text without being part of it.
 bool isSurroundingPunctuation(char16_t c) {
@@ -42,7 +42,7 @@ bool soundsLikeAWord(std::u16string_view token, bool greek) {
         inVowels = vowel;
         accented |= kGreekAccented.find(c) != std::u16string_view::npos;
         digit |= c >= u'0' && c <= u'9';
-        if ((c >= u'a' && c <= u'z') || (c >= u'α' && c <= u'ω') || c == u'ς') capitals = false;
+        if (capitalLetter(c) != c) capitals = false;  // a small letter
     }
     if (digit) return true;
     if (syllables == 0) return false;

@@ -27,19 +27,6 @@ std::int16_t saturatingIncrement(std::int16_t value) {
 
 }  // namespace
 
-NumberText::NumberText(long value) {
-    char16_t digits[24];
-    std::size_t count = 0;
-    // Work on the negative side so that the smallest value needs no special case.
-    long rest = value < 0 ? value : -value;
-    do {
-        digits[count++] = static_cast<char16_t>(u'0' - rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    if (value < 0) m_buffer[m_length++] = u'-';
-    while (count > 0) m_buffer[m_length++] = digits[--count];
-}
-
 PracticeEngine::PracticeEngine(TutorState& state, PracticeView& view)
     : m_state(state), m_view(view) {}
 
@@ -59,6 +46,11 @@ long PracticeEngine::keysPerMinute(long hits, long seconds) {
 std::u16string_view PracticeEngine::expectedCharacter() const {
     if (m_ipoint < 1 || m_ipoint > m_mPoint) return {};
     return std::u16string_view(m_text).substr(static_cast<std::size_t>(m_ipoint - 1), 1);
+}
+
+char16_t PracticeEngine::expected() const {
+    const std::u16string_view next = expectedCharacter();
+    return next.empty() ? u'\0' : next[0];
 }
 
 bool PracticeEngine::isExpectedKey(char16_t KeyAscii) const {
@@ -164,17 +156,19 @@ void PracticeEngine::finishExercise() {
     m_view.showMisses(exerciseMisses());
 }
 
-void PracticeEngine::pressKey(char16_t KeyAscii) {
+KeyVerdict PracticeEngine::pressKey(char16_t KeyAscii) {
     if (!m_started) {
         // No exercise yet: nothing to judge against.
         m_view.beep();
-        return;
+        return KeyVerdict::Refused;
     }
+    KeyVerdict verdict = KeyVerdict::AfterTheEnd;
     bool finishedNow = false;
     if (m_ipoint > m_mPoint) {
         m_view.stopClock();
         m_view.showMessage(kEndOfExercise, kMessageTitle);
     } else if (isExpectedKey(KeyAscii)) {
+        verdict = KeyVerdict::Accepted;
         noteJudged();
         m_echo.push_back(KeyAscii);
         m_view.setText(Field::typing, m_echo);
@@ -189,6 +183,7 @@ void PracticeEngine::pressKey(char16_t KeyAscii) {
             m_view.showMessage(kEndOfExercise, kMessageTitle);
         }
     } else {
+        verdict = KeyVerdict::Refused;
         noteJudged();
         noteMiss();
         m_view.beep();
@@ -197,6 +192,7 @@ void PracticeEngine::pressKey(char16_t KeyAscii) {
     showStatistics();
     // Noted only now, so that the record holds exactly the figures just shown.
     if (finishedNow) finishExercise();
+    return verdict;
 }
 
 void PracticeEngine::tick() {

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 
+#include "practice/NumberText.h"
 #include "practice/PracticeView.h"
 #include "practice/RunRecord.h"
 #include "tutor/genDecls.h"
@@ -26,15 +27,12 @@ inline constexpr std::u16string_view kFirstExercise = u"Πρώτη άσκηση 
 inline constexpr std::u16string_view kNoNextChapter = u"Δεν υπάρχει άλλο Κεφάλαιο";
 inline constexpr std::u16string_view kFirstChapter = u"Πρώτο  Κεφάλαιο";
 
-// The decimal text of a number, as every display field shows it.
-class NumberText {
-public:
-    explicit NumberText(long value);
-    std::u16string_view view() const { return {m_buffer, m_length}; }
-
-private:
-    char16_t m_buffer[24];
-    std::size_t m_length = 0;
+// What became of a key press: pressKey's answer, from which the window
+// learns whether the key was refused (the beep is only the beep).
+enum class KeyVerdict {
+    Accepted,  // the character expected: echoed, and the position moves on
+    Refused,   // any other (or any key before an exercise): beeped; a miss once started
+    AfterTheEnd,  // the exercise was over, or empty: "Τέλος άσκησης" again, nothing counted
 };
 
 class PracticeEngine {
@@ -44,7 +42,7 @@ public:
     PracticeEngine& operator=(const PracticeEngine&) = delete;
 
     void startExercise();
-    void pressKey(char16_t KeyAscii);
+    KeyVerdict pressKey(char16_t KeyAscii);
     void tick();
     void nextExercise();
     void previousExercise();
@@ -65,6 +63,10 @@ public:
     std::span<const CharacterCount> exerciseMisses() const {
         return {m_misses.data(), m_missCount};
     }
+
+    // The character expected next; 0 when there is none (before the first
+    // start, at the end of the exercise).
+    char16_t expected() const;
 
     std::int16_t ipoint() const { return m_ipoint; }
     std::int16_t mPoint() const { return m_mPoint; }

@@ -11,7 +11,9 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "practice/Results.h"
+#include "practice/KeyboardFeedback.h"
+#include "practice/PracticeWindowDesign.h"
+#include "practice/Spoken.h"
 #include "toolkit/ArtworkIcon.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/FocusedButton.h"
@@ -35,129 +37,13 @@ namespace daktylo {
 
 namespace {
 
+using namespace design;
 using toolkit::KeyboardPicture;
 using toolkit::kNavy;
 using toolkit::Overlay;
 using toolkit::setTextColour;
 using toolkit::SvgPicture;
 using toolkit::TailTextBox;
-
-constexpr int kClientWidth = 640;
-constexpr int kClientHeight = 480;
-
-const QString kTitle = QStringLiteral(" Πληκτρολόγηση -    Μ Α Θ Η Μ Α Τ Α ");
-
-struct Place {
-    int greekX, greekY, englishX, englishY, width, height;
-
-    QRect in(PracticeLayout layout) const {
-        return layout == PracticeLayout::Greek ? QRect(greekX, greekY, width, height)
-                                               : QRect(englishX, englishY, width, height);
-    }
-};
-
-// Client-area places of both layouts, at 96 dpi.
-constexpr Place kKeimeno{17, 8, 14, 9, 617, 25};
-constexpr Place kTyping{16, 41, 13, 42, 618, 25};
-constexpr Place kImage3{16, 144, 13, 145, 320, 171};
-constexpr Place kFrame1{359, 75, 356, 76, 270, 195};
-constexpr Place kLabel1{360, 294, 357, 295, 62, 21};
-constexpr Place kKefFrom{429, 290, 426, 291, 32, 28};
-constexpr Place kLabel2{471, 294, 468, 295, 37, 21};
-constexpr Place kKefTo{506, 290, 503, 291, 32, 28};
-constexpr Place kLabel3{363, 329, 360, 330, 62, 21};
-constexpr Place kAskFrom{430, 325, 427, 326, 32, 28};
-constexpr Place kLabel4{474, 329, 471, 330, 37, 21};
-constexpr Place kAskTo{507, 325, 504, 326, 32, 28};
-constexpr Place kFlagGr{592, 321, 587, 323, 45, 40};
-constexpr Place kFlagEn{591, 321, 588, 322, 45, 40};
-constexpr Place kCmdStart{15, 355, 12, 356, 104, 25};
-constexpr Place kCmdEnd{127, 356, 124, 357, 103, 25};
-constexpr Place kCommand1{14, 386, 11, 387, 104, 25};
-constexpr Place kCommand2{126, 386, 123, 387, 104, 25};
-constexpr Place kCommand3{13, 416, 10, 417, 104, 25};
-constexpr Place kCommand4{125, 416, 122, 417, 104, 25};
-constexpr Place kPicture1{282, 366, 279, 367, 353, 91};
-constexpr Place kMinima{11, 458, 8, 456, 322, 21};
-constexpr Place kHideTxt{49, 324, 46, 325, 93, 24};
-
-// Finger arrows, top-left corners in the Greek window; the English window
-// has every arrow 3 px to the left and 1 px lower.
-constexpr QSize kArrowSize(36, 71);
-// clang-format off
-constexpr std::array<QPoint, 10> kArrows = {{
-    {32, 104}, {54, 84}, {79, 78}, {111, 95}, {144, 160},
-    {175, 157}, {208, 96}, {244, 77}, {267, 80}, {291, 99},
-}};
-// clang-format on
-
-struct MarkerPlace {
-    int greekX, greekY, englishX, englishY, width, height;
-};
-
-// Key markers inside the keyboard picture: the place each one stands for
-// (screen readers see it there). Each is drawn exactly on its key, where
-// its picture says (see originOf): the keyboard is a regular one, and these
-// places are not. The last one, ";" on Q, belongs to the Greek keyboard only.
-constexpr std::array<MarkerPlace, kMarkerCount> kMarkers = {{
-    {96, 71, 96, 71, 159, 17},  {43, 34, 43, 34, 27, 20},   {69, 34, 69, 34, 25, 21},
-    {92, 34, 92, 33, 25, 21},   {117, 34, 117, 34, 25, 21}, {138, 34, 138, 34, 26, 22},
-    {160, 34, 160, 34, 25, 21}, {183, 34, 183, 34, 25, 21}, {206, 34, 206, 34, 25, 21},
-    {229, 34, 229, 34, 25, 21}, {59, 51, 59, 51, 27, 20},   {82, 51, 82, 51, 27, 20},
-    {106, 52, 106, 52, 27, 20}, {131, 52, 131, 52, 27, 20}, {152, 51, 152, 51, 27, 20},
-    {174, 51, 174, 51, 27, 20}, {195, 50, 195, 50, 27, 20}, {220, 50, 220, 50, 25, 21},
-    {57, 16, 57, 15, 25, 21},   {81, 17, 81, 17, 25, 21},   {103, 15, 103, 15, 25, 21},
-    {126, 16, 126, 16, 25, 21}, {150, 15, 150, 15, 25, 21}, {171, 15, 171, 15, 25, 21},
-    {196, 16, 196, 16, 25, 21}, {220, 17, 220, 17, 25, 21}, {242, 15, 242, 15, 25, 21},
-    {254, 34, 36, 17, 25, 21},  {36, 17, 0, 0, 25, 21},
-}};
-
-QString markerPicture(PracticeLayout layout, int marker) {
-    return (layout == PracticeLayout::Greek ? QStringLiteral(":/markers/gr-%1.svg")
-                                            : QStringLiteral(":/markers/en-%1.svg"))
-        .arg(marker, 2, 10, QLatin1Char('0'));
-}
-
-const QColor kDarkRed(0x80, 0x00, 0x00);
-const QColor kFrameColour(0x29, 0x33, 0x67);
-const QColor kFrameBorder(0x5b, 0x6a, 0xa8);
-
-// Spoken by screen readers: what each finger arrow and each key stands for.
-const std::array<const char*, 10> kFingerNames = {
-    "Μικρό δάχτυλο αριστερού χεριού", "Παράμεσος αριστερού χεριού",  "Μέσος αριστερού χεριού",
-    "Δείκτης αριστερού χεριού",       "Αντίχειρας αριστερού χεριού", "Αντίχειρας δεξιού χεριού",
-    "Δείκτης δεξιού χεριού",          "Μέσος δεξιού χεριού",         "Παράμεσος δεξιού χεριού",
-    "Μικρό δάχτυλο δεξιού χεριού",
-};
-
-// The keys that practice moves by, named wherever the keyboard picture says
-// what it takes besides the exercise.
-// What the keyboard picture shows besides the hints.
-const QString kRefusedKeys = QStringLiteral(
-    "Ένα λάθος πλήκτρο σημειώνεται για λίγο πάνω στο πληκτρολόγιο με σκούρο πλαίσιο και "
-    "σταυρό· αν το πληκτρολόγιο γράφει σε άλλη γλώσσα ή το Caps Lock είναι ενεργό, το λέει "
-    "ένα μήνυμα κάτω δεξιά, πάνω στο πληκτρολόγιο. ");
-
-const QString kNavigationKeys = QStringLiteral(
-    "Page Down και Page Up: επόμενη και προηγούμενη άσκηση. Ctrl+Page Down και "
-    "Ctrl+Page Up: επόμενο και προηγούμενο κεφάλαιο. F5: η άσκηση από την αρχή.");
-
-QString keyName(const PracticeKeys& keys, int marker) {
-    const char16_t key = marker < static_cast<int>(keys.keyOrder.size())
-                             ? keys.keyOrder[static_cast<std::size_t>(marker)]
-                             : u'\0';
-    switch (key) {
-        case u' ':
-            return QStringLiteral("διάστημα");
-        case kAccentKey:
-            return QStringLiteral("πλήκτρο τόνου («;»)");
-        case u'ς':
-            // Its capital is that of σ, which would send the learner to the σ key.
-            return QStringLiteral("πλήκτρο τελικού ς");
-        default:
-            return QStringLiteral("πλήκτρο %1").arg(QChar(key).toUpper());
-    }
-}
 
 // One icon for every opening: the window system takes it at four sizes,
 // which come rendered from the build.
@@ -190,16 +76,14 @@ QLineEdit* textBox(QWidget* parent, const char* name, QRect place, const QString
     return box;
 }
 
-QLabel* label(QWidget* parent, const char* name, QRect place, const QString& text,
-              bool wraps = false) {
-    QLabel* l = toolkit::placedLabel(parent, name, place, text, wraps);
+QLabel* label(QWidget* parent, const char* name, QRect place, bool wraps = false) {
+    QLabel* l = toolkit::placedLabel(parent, name, place, textOf(name), wraps);
     setTextColour(l, Qt::white);
     return l;
 }
 
-QPushButton* button(QWidget* parent, const char* name, QRect place, const QString& text,
-                    const QString& toolTip = {}) {
-    auto* b = new QPushButton(text, parent);
+QPushButton* button(QWidget* parent, const char* name, QRect place, const QString& toolTip = {}) {
+    auto* b = new QPushButton(textOf(name), parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(place);
     b->setToolTip(toolTip);
@@ -242,7 +126,7 @@ void PracticeWindow::practise(TutorState& state, RunRecord* record, bool drill) 
     m_state = &state;
     m_engine = std::make_unique<PracticeEngine>(state, *this);
     m_engine->recordInto(record, drill);
-    m_slips = SlipNotice(isGreek(state.language));
+    m_feedback->practise(state.language);
 }
 
 std::vector<std::function<void()>> PracticeWindow::preparation(PracticeLayout layout, qreal ratio) {
@@ -271,23 +155,14 @@ std::vector<std::function<void()>> PracticeWindow::preparation(PracticeLayout la
             toolkit::prerender(QStringLiteral(":/flag-uk.svg"), kFlagEn.in(layout).size(), ratio);
         }
     });
-    // Every text in its font; an exercise may hold any letter.
-    const QString letters = QStringLiteral(
-        "ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩΆΈΉΊΌΎΏαβγδεζηθικλμνξοπρστυφχψωςάέήίόύώϊϋΐΰ"
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .,;:!?'«»-");
-    const std::pair<QFont, QString> texts[] = {
-        {toolkit::legacyFont(QStringLiteral("Arial"), 12, true), letters},
-        {toolkit::legacyFont(QStringLiteral("MS Sans Serif"), 12, true),
-         QStringLiteral("0123456789")},
-        {toolkit::legacyFont(QStringLiteral("MS Sans Serif"), 9.75, true), QStringLiteral("<>")},
-        {toolkit::dialogFont(),
-         QStringLiteral("Μετρήσεις Χρόνος Ακρίβεια Πλήκτρα / Λεπτό Στόχος Κεφάλαιο από Άσκηση "
-                        "Έναρξη Τέλος 0123456789% Μην ξεχάσετε να γυρίσετε το πληκτρολόγιο στα "
-                        "ελληνικά! Γυρίστε το πληκτρολόγιο στα Αγγλικά!")},
-    };
-    for (const auto& [font, text] : texts) {
+    // Every text in its face, as the window writes it.
+    for (const Face face : {Face::Exercise, Face::Counter, Face::Arrow, Face::Dialog}) {
+        QString all;
+        for (const Text& t : kTexts) {
+            if (t.face == face) all += QString::fromUtf8(t.text) + QLatin1Char(' ');
+        }
         steps.emplace_back(
-            [font = font, text = text, ratio] { toolkit::drawTextAhead(font, text, ratio); });
+            [font = fontOf(face), all, ratio] { toolkit::drawTextAhead(font, all, ratio); });
     }
     // The sizes of the window icon that the window system is given.
     steps.emplace_back([ratio] {
@@ -303,7 +178,7 @@ void PracticeWindow::buildControls() {
     // Every box and picture that changes while the learner types is drawn
     // whole by itself, on the colour it stands on, so that a key repaints
     // those and nothing behind them.
-    const QFont arialBold = toolkit::legacyFont(QStringLiteral("Arial"), 12, true);
+    const QFont arialBold = fontOf(Face::Exercise);
     keimeno = textBox(this, "keimeno", kKeimeno.in(l), {}, Qt::AlignLeft);
     keimeno->setFont(arialBold);
     toolkit::frameFromPicture(keimeno, kNavy);
@@ -326,27 +201,26 @@ void PracticeWindow::buildControls() {
         image1[i] = arrow;
     }
 
-    Frame1 = new toolkit::Panel(QStringLiteral("Μετρήσεις"),
-                                {kFrameColour, kFrameBorder, Qt::white}, this);
+    Frame1 = new toolkit::Panel(textOf("Frame1"), {kFrameColour, kFrameBorder, Qt::white}, this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(kFrame1.in(l));
-    label(Frame1, "Label5", QRect(13, 24, 52, 14), QStringLiteral("Χρόνος"));
+    label(Frame1, "Label5", QRect(13, 24, 52, 14));
     TimeTxt =
         textBox(Frame1, "TimeTxt", QRect(139, 18, 63, 26), QStringLiteral("0"), Qt::AlignHCenter);
-    label(Frame1, "Label6", QRect(12, 60, 52, 14), QStringLiteral("Ακρίβεια"));
+    label(Frame1, "Label6", QRect(12, 60, 52, 14));
     PrecisionTxt = textBox(Frame1, "PrecisionTxt", QRect(138, 55, 63, 26), QStringLiteral("0"),
                            Qt::AlignHCenter);
-    label(Frame1, "Label7", QRect(11, 100, 99, 30), QStringLiteral("Πλήκτρα / Λεπτό"), true);
+    label(Frame1, "Label7", QRect(11, 100, 99, 30), true);
     ButtonTxt =
         textBox(Frame1, "ButtonTxt", QRect(138, 93, 63, 26), QStringLiteral("0"), Qt::AlignHCenter);
-    label(Frame1, "Label8", QRect(108, 131, 67, 20), QStringLiteral("Στόχος"), true);
+    label(Frame1, "Label8", QRect(108, 131, 67, 20), true);
     TargetTxt = textBox(Frame1, "TargetTxt", QRect(108, 155, 63, 26), QStringLiteral("0"),
                         Qt::AlignHCenter);
     for (QLineEdit* box : {TimeTxt, PrecisionTxt, ButtonTxt, TargetTxt}) {
         toolkit::frameFromPicture(box, kFrameColour);
     }
 
-    const QFont counterFont = toolkit::legacyFont(QStringLiteral("MS Sans Serif"), 12, true);
+    const QFont counterFont = fontOf(Face::Counter);
     auto counter = [&](const char* name, const Place& place) {
         QLineEdit* box = textBox(this, name, place.in(l), QStringLiteral("0"), Qt::AlignHCenter);
         box->setFont(counterFont);
@@ -354,13 +228,13 @@ void PracticeWindow::buildControls() {
         toolkit::frameFromPicture(box, kNavy);
         return box;
     };
-    label(this, "Label1", kLabel1.in(l), QStringLiteral("Κεφάλαιο"));
+    label(this, "Label1", kLabel1.in(l));
     Kef_from = counter("Kef_from", kKefFrom);
-    label(this, "Label2", kLabel2.in(l), QStringLiteral("από"));
+    label(this, "Label2", kLabel2.in(l));
     Kef_to = counter("Kef_to", kKefTo);
-    label(this, "Label3", kLabel3.in(l), QStringLiteral("Άσκηση"));
+    label(this, "Label3", kLabel3.in(l));
     Ask_from = counter("Ask_from", kAskFrom);
-    label(this, "Label4", kLabel4.in(l), QStringLiteral("από"));
+    label(this, "Label4", kLabel4.in(l));
     Ask_to = counter("Ask_to", kAskTo);
 
     flag_gr = new SvgPicture(QStringLiteral(":/flag-gr.svg"), SvgPicture::Fit::NaturalSize, this);
@@ -370,19 +244,15 @@ void PracticeWindow::buildControls() {
     flag_en->setObjectName(QStringLiteral("flag_en"));
     flag_en->setGeometry(kFlagEn.in(l));
 
-    cmdStart = button(this, "cmdStart", kCmdStart.in(l), QStringLiteral("Έναρξη"));
-    cmdEnd = button(this, "cmdEnd", kCmdEnd.in(l), QStringLiteral("Τέλος"));
-    const QFont arrowFont = toolkit::legacyFont(QStringLiteral("MS Sans Serif"), 9.75, true);
-    Command1 = button(this, "Command1", kCommand1.in(l), QStringLiteral("   > "),
-                      QStringLiteral("Επόμενη άσκηση"));
-    Command2 = button(this, "Command2", kCommand2.in(l), QStringLiteral("   <"),
-                      QStringLiteral("Προηγούμενη άσκηση"));
-    Command3 = button(this, "Command3", kCommand3.in(l), QStringLiteral("   >> "),
-                      QStringLiteral("Επόμενο Κεφάλαιο"));
+    cmdStart = button(this, "cmdStart", kCmdStart.in(l));
+    cmdEnd = button(this, "cmdEnd", kCmdEnd.in(l));
+    Command1 = button(this, "Command1", kCommand1.in(l), QStringLiteral("Επόμενη άσκηση"));
+    Command2 = button(this, "Command2", kCommand2.in(l), QStringLiteral("Προηγούμενη άσκηση"));
+    Command3 = button(this, "Command3", kCommand3.in(l), QStringLiteral("Επόμενο Κεφάλαιο"));
     Command4 = button(
-        this, "Command4", kCommand4.in(l), QStringLiteral("   <<"),
+        this, "Command4", kCommand4.in(l),
         greek ? QStringLiteral("Προηγούμενο Κεφάλαιο") : QStringLiteral(" Προηγούμενο Κεφάλαιο"));
-    for (QPushButton* b : {Command1, Command2, Command3, Command4}) b->setFont(arrowFont);
+    for (QPushButton* b : {Command1, Command2, Command3, Command4}) b->setFont(fontOf(Face::Arrow));
     for (QPushButton* b : {cmdStart, cmdEnd, Command1, Command2, Command3, Command4}) {
         toolkit::buttonFromPicture(b, kNavy);
     }
@@ -409,35 +279,15 @@ void PracticeWindow::buildControls() {
     auto* hints = new toolkit::PictureLayer({Image3, Picture1}, this);
     hints->setObjectName(QStringLiteral("hints"));
 
-    minima = label(this, "minima", kMinima.in(l), {});
+    minima = label(this, "minima", kMinima.in(l));
 
-    // The slip named over the keyboard's lower right corner, clear of the
-    // reminder beside it and of every key but the lower edge of the last
-    // row: the keys to switch the layout stay in sight.
+    // The slip named under the keyboard, in the place of the reminder: the
+    // keys to switch the layout and the keys it names stay in sight.
     const QRect keyboard = kPicture1.in(l);
-    constexpr int kNoticeLeft = 338;
-    m_slipNotice = toolkit::placedLabel(
-        this, "slipNotice",
-        QRect(kNoticeLeft, keyboard.bottom() - 7, keyboard.right() + 1 - kNoticeLeft,
-              kClientHeight - keyboard.bottom() + 7),
-        {}, true);
-    m_slipNotice->setAlignment(Qt::AlignCenter);
-    m_slipNotice->setContentsMargins(6, 0, 6, 0);
-    m_slipNotice->setFrameStyle(QFrame::Box | QFrame::Plain);
-    m_slipNotice->setLineWidth(2);
-    m_slipNotice->setAutoFillBackground(true);
-    QPalette notice = m_slipNotice->palette();
-    notice.setColor(QPalette::Window, Qt::white);
-    notice.setColor(QPalette::WindowText, kNavy);
-    m_slipNotice->setPalette(notice);
-    QFont noticeFont = toolkit::dialogFont();
-    noticeFont.setBold(true);
-    m_slipNotice->setFont(noticeFont);
-    m_slipNotice->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_slipNotice->hide();
-    m_capsLockWatch = new QTimer(this);
-    m_capsLockWatch->setInterval(250);
-    connect(m_capsLockWatch, &QTimer::timeout, this, &PracticeWindow::watchCapsLock);
+    const int below = keyboard.bottom() + 1;
+    const QRect notice(minima->x(), below, keyboard.right() + 1 - minima->x(),
+                       kClientHeight - below);
+    m_feedback = new KeyboardFeedback(Picture1, this, notice, minima, m_keys.keyOrder);
     HideTxt = textBox(this, "HideTxt", kHideTxt.in(l), {}, Qt::AlignLeft);
     HideTxt->setVisible(false);
     HideTxt->setFocusPolicy(Qt::NoFocus);
@@ -445,26 +295,15 @@ void PracticeWindow::buildControls() {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
 
-    // clang-format off
-    m_fields = {keimeno, typing, TimeTxt, PrecisionTxt, ButtonTxt,
-                Kef_from, Kef_to, Ask_from, Ask_to, TargetTxt};
-    const std::array<const char*, 10> fieldNames = {
-        "Κείμενο άσκησης",      "Πληκτρολογημένο κείμενο", "Χρόνος σε δευτερόλεπτα",
-        "Ακρίβεια",             "Πλήκτρα ανά λεπτό",       "Τρέχον κεφάλαιο",
-        "Πλήθος κεφαλαίων",     "Τρέχουσα άσκηση",         "Πλήθος ασκήσεων του κεφαλαίου",
-        "Στόχος πλήκτρων ανά λεπτό",
-    };
-    // clang-format on
+    m_fields = {keimeno,  typing, TimeTxt,  PrecisionTxt, ButtonTxt,
+                Kef_from, Kef_to, Ask_from, Ask_to,       TargetTxt};
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
-        m_fields[i]->setAccessibleName(QString::fromUtf8(fieldNames[i]));
+        m_fields[i]->setAccessibleName(fromView(fieldName(static_cast<Field>(i))));
     }
-    for (int i = 0; i < kFingerCount; ++i) {
-        image1[i]->setAccessibleName(QString::fromUtf8(kFingerNames[i]));
-    }
-    for (int i = 0; i < static_cast<int>(pliktra.size()); ++i) {
-        QString name = keyName(m_keys, i);
-        name[0] = name[0].toUpper();
-        pliktra[i]->setAccessibleName(name);
+    for (int i = 0; i < kFingerCount; ++i) image1[i]->setAccessibleName(fromView(fingerName(i)));
+    for (std::size_t i = 0; i < pliktra.size(); ++i) {
+        const char16_t key = i < m_keys.keyOrder.size() ? m_keys.keyOrder[i] : u'\0';
+        pliktra[i]->setAccessibleName(fromView(markerName(key)));
     }
     Image3->setAccessibleName(QStringLiteral("Τα δύο χέρια"));
     Picture1->setAccessibleName(QStringLiteral("Πληκτρολόγιο: πληκτρολογήστε εδώ την άσκηση"));
@@ -505,16 +344,13 @@ void PracticeWindow::Form_Load() {
     const bool greek = m_keys.layout == PracticeLayout::Greek;
     flag_gr->setVisible(greek);
     flag_en->setVisible(!greek);
-    minima->setText(greek ? QStringLiteral("Μην ξεχάσετε να γυρίσετε το πληκτρολόγιο στα ελληνικά!")
-                          : QStringLiteral("Γυρίστε το πληκτρολόγιο στα Αγγλικά!"));
+    minima->setText(textOf(greek ? "minima_gr" : "minima_en"));
     setWindowTitle(kTitle);
     for (Overlay* arrow : image1) arrow->setVisible(false);
     for (Overlay* marker : pliktra) marker->setVisible(false);
     Timer1->setInterval(1000);
     Timer1->stop();
-    m_hintDescription = QStringLiteral("Πατήστε «Έναρξη» για να ξεκινήσει η άσκηση. ") +
-                        kRefusedKeys + kNavigationKeys;
-    describeKeyboard();
+    m_feedback->beforeStart();
 }
 
 void PracticeWindow::showEvent(QShowEvent* event) {
@@ -621,57 +457,17 @@ void PracticeWindow::Command2_Click() { m_engine->previousExercise(); }
 void PracticeWindow::Command3_Click() { m_engine->nextChapter(); }
 void PracticeWindow::Command4_Click() { m_engine->previousChapter(); }
 void PracticeWindow::Picture1_KeyPress(char16_t KeyAscii) {
-    const char16_t expected = expectedNow();
-    m_refusedNow = false;
-    m_engine->pressKey(KeyAscii);
-    if (m_slips.typed(expected, KeyAscii, m_refusedNow, Picture1->capsLock())) showSlip();
+    const char16_t expected = m_engine->expected();
+    const KeyVerdict verdict = m_engine->pressKey(KeyAscii);
+    m_feedback->keyJudged(expected, KeyAscii, verdict == KeyVerdict::Refused);
 }
 
-char16_t PracticeWindow::expectedNow() const {
-    const int position = m_engine->ipoint();
-    if (position < 1 || position > m_engine->mPoint()) return 0;
-    return m_engine->exerciseText()[static_cast<std::size_t>(position - 1)];
-}
-
-void PracticeWindow::showSlip() {
-    const Slip slip = m_slips.shown();
-    const std::u16string_view text = slipText(slip);
-    m_slipNotice->setText(fromView(text));
-    m_slipNotice->setAccessibleName(fromView(text));
-    m_slipNotice->setVisible(slip != Slip::None);
-    if (slip == Slip::CapsLock) {
-        m_capsLockWatch->start();
-    } else {
-        m_capsLockWatch->stop();
-    }
-    describeKeyboard();
-}
-
-void PracticeWindow::watchCapsLock() {
-    const std::optional<bool> on = toolkit::KeyboardPicture::capsLockNow();
-    if (!on) {
-        m_capsLockWatch->stop();  // nobody to ask: the next key tells
-    } else if (m_slips.capsLockIs(*on)) {
-        showSlip();
-    }
-}
-
-void PracticeWindow::exerciseStarted() {
-    if (m_slips.exerciseStarted()) showSlip();
-    Picture1->setMisses({});
-    m_missesDescription.clear();
-}
+void PracticeWindow::exerciseStarted() { m_feedback->exerciseStarted(); }
 
 void PracticeWindow::showMisses(std::span<const CharacterCount> misses) {
-    QList<QPair<QString, int>> keys;
-    for (const KeyMisses& key : missesByKey(m_state->language, misses)) {
-        keys.append({QString::fromLatin1(key.key.data(), static_cast<qsizetype>(key.key.size())),
-                     key.count});
-    }
-    Picture1->setMisses(keys);
-    m_missesDescription = fromView(missesText(misses)) + QStringLiteral(". ");
-    describeKeyboard();
+    m_feedback->showMisses(misses);
 }
+
 void PracticeWindow::Timer1_Timer() { m_engine->tick(); }
 
 void PracticeWindow::setText(Field field, std::u16string_view text) {
@@ -699,47 +495,12 @@ void PracticeWindow::showKey(std::u16string_view ch) {
     for (int i = 0; i < static_cast<int>(pliktra.size()); ++i) {
         pliktra[static_cast<std::size_t>(i)]->setVisible(keys.contains(i));
     }
-    describeHints(ch, keys);
-}
-
-void PracticeWindow::describeHints(std::u16string_view ch, const HintList& keys) {
-    // What the pictures show, in words, for a screen reader following the focus.
-    if (ch.empty()) {
-        m_hintDescription = QStringLiteral("Δεν υπάρχει επόμενος χαρακτήρας. ") + kNavigationKeys;
-        describeKeyboard();
-        return;
-    }
-    QString description = ch == u" " ? QStringLiteral("Επόμενο: διάστημα.")
-                                     : QStringLiteral("Επόμενο: «%1».").arg(fromView(ch));
-    QStringList fingers;
-    for (const int finger : m_fingers) fingers << QString::fromUtf8(kFingerNames[finger]);
-    if (!fingers.isEmpty()) {
-        description += QStringLiteral(" Δάχτυλο: %1.").arg(fingers.join(QStringLiteral(" ή ")));
-    }
-    QStringList names;
-    for (const int key : keys) names << keyName(m_keys, key);
-    if (keys.count == 2) {
-        description += QStringLiteral(" Πατήστε πρώτα %1 και μετά %2.").arg(names[1], names[0]);
-    } else if (!names.isEmpty()) {
-        description += QStringLiteral(" Πατήστε %1.").arg(names[0]);
-    }
-    m_hintDescription = description;
-    describeKeyboard();
-}
-
-void PracticeWindow::describeKeyboard() {
-    const std::u16string_view slip = slipText(m_slips.shown());
-    const QString named = slip.empty() ? QString() : fromView(slip) + QStringLiteral(". ");
-    Picture1->setAccessibleDescription(named + m_missesDescription + m_hintDescription);
+    m_feedback->hintsShown(ch, m_fingers, keys);
 }
 
 void PracticeWindow::focusKeyboard() { Picture1->setFocus(Qt::OtherFocusReason); }
 
-void PracticeWindow::beep() {
-    m_refusedNow = true;
-    toolkit::beep();
-    Picture1->markRefused(Picture1->keyCode());
-}
+void PracticeWindow::beep() { toolkit::beep(); }
 
 void PracticeWindow::showMessage(std::u16string_view text, std::u16string_view title) {
     toolkit::showMessage(this, fromView(text), fromView(title));

@@ -20,7 +20,6 @@
 #include "practice/PracticeEngine.h"
 #include "practice/PracticeView.h"
 #include "practice/RunRecord.h"
-#include "practice/Slip.h"
 #include "tutor/Hints.h"
 
 class QGroupBox;
@@ -50,6 +49,8 @@ struct PracticeKeys {
     static PracticeKeys of(const TutorState& state);
     bool operator==(const PracticeKeys&) const = default;
 };
+
+class KeyboardFeedback;
 
 class PracticeWindow final : public QDialog, public PracticeView {
     Q_OBJECT
@@ -108,13 +109,6 @@ private:
     void buildControls();
     void setTabOrder();
     void Form_Load();
-    void describeHints(std::u16string_view ch, const HintList& keys);
-    // The keyboard picture's description: the slip named, if any, then what
-    // the pictures show.
-    void describeKeyboard();
-    void showSlip();
-    void watchCapsLock();
-    char16_t expectedNow() const;
     bool Picture1_KeyDown(const QKeyEvent& event);
 
     PracticeKeys m_keys;
@@ -149,13 +143,9 @@ private:
     std::vector<toolkit::Overlay*> pliktra;        // the key markers: 29 in Greek, 28 in English
     QTimer* Timer1 = nullptr;                      // the one-second clock
 
-    // The slip that the refused keys showed, named over the keyboard.
-    QLabel* m_slipNotice = nullptr;
-    SlipNotice m_slips{true};
-    QTimer* m_capsLockWatch = nullptr;  // while Caps Lock's slip is named (X11)
-    bool m_refusedNow = false;          // the engine refused the key being judged
-    QString m_hintDescription;          // what the hints show, in words
-    QString m_missesDescription;        // the last exercise's misses, in words
+    // The mark of a refused key, the slip named, the misses shaded, and
+    // all of it in words.
+    KeyboardFeedback* m_feedback = nullptr;
 
     // The boxes that hand the focus straight on to the keyboard picture.
     std::array<QWidget*, 9> m_focusReturners{};

@@ -4,32 +4,12 @@
 #include <algorithm>
 #include <climits>
 
+#include "practice/NumberText.h"
+#include "practice/Spoken.h"
 #include "tutor/KeyboardLayout.h"
 #include "tutor/genDecls.h"
 
 namespace daktylo {
-
-namespace {
-
-std::u16string number(long value) {
-    std::u16string digits;
-    const bool negative = value < 0;
-    unsigned long rest =
-        negative ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-    do {
-        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + rest % 10));
-        rest /= 10;
-    } while (rest != 0);
-    if (negative) digits.insert(digits.begin(), u'-');
-    return digits;
-}
-
-std::u16string characterName(char16_t c) {
-    if (c == u' ') return u"διάστημα";
-    return std::u16string(1, c);
-}
-
-}  // namespace
 
 std::vector<KeyMisses> missesByKey(std::int16_t language, std::span<const CharacterCount> misses) {
     std::vector<KeyMisses> keys;
@@ -58,16 +38,6 @@ std::vector<CharacterCount> runMisses(const RunRecord& record, std::int16_t lang
     return misses;
 }
 
-std::u16string missesText(std::span<const CharacterCount> misses) {
-    std::u16string text;
-    for (const CharacterCount& miss : misses) {
-        if (miss.count <= 0) continue;
-        text += text.empty() ? u"Λάθη: " : u", ";
-        text += characterName(miss.character) + u" " + number(miss.count);
-    }
-    return text.empty() ? u"Χωρίς λάθη" : text;
-}
-
 std::vector<FinishedExercise> exercisesOf(const RunRecord& record, std::int16_t language) {
     std::vector<FinishedExercise> exercises;
     for (std::size_t i = 0; i < record.finishedCount(); ++i) {
@@ -78,8 +48,8 @@ std::vector<FinishedExercise> exercisesOf(const RunRecord& record, std::int16_t 
 }
 
 std::u16string exerciseLabel(const FinishedExercise& exercise) {
-    if (exercise.drill) return u"λάθη " + number(exercise.exercise);
-    return number(exercise.chapter) + u"." + number(exercise.exercise);
+    if (exercise.drill) return u"λάθη " + NumberText(exercise.exercise).text();
+    return NumberText(exercise.chapter).text() + u"." + NumberText(exercise.exercise).text();
 }
 
 std::u16string resultsSummary(const RunRecord& record, std::int16_t language,
@@ -91,14 +61,13 @@ std::u16string resultsSummary(const RunRecord& record, std::int16_t language,
     if (exercises.empty()) return text + u"Δεν έχει ολοκληρωθεί καμία άσκηση ακόμη.\n";
     text += u"\nΆσκηση\tΧρόνος (δευτ.)\tΑκρίβεια\tΠλήκτρα/λεπτό\n";
     for (const FinishedExercise& e : exercises) {
-        text += exerciseLabel(e) + u"\t" + number(e.seconds) + u"\t" + number(e.accuracy) + u"%\t" +
-                number(e.keysPerMinute) + u"\n";
+        text += exerciseLabel(e) + u"\t" + NumberText(e.seconds).text() + u"\t" +
+                NumberText(e.accuracy).text() + u"%\t" + NumberText(e.keysPerMinute).text() + u"\n";
     }
     std::vector<CharacterCount> misses = runMisses(record, language);
     if (misses.size() > 5) misses.resize(5);
     text += u"\nΤα πιο συχνά λάθη: ";
-    text += misses.empty() ? u"κανένα"
-                           : missesText(misses).substr(std::u16string_view(u"Λάθη: ").size());
+    text += misses.empty() ? u"κανένα" : missesList(misses);
     return text + u"\n";
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// What the windows show of the run's record, in words and by key: the
-// misses of an exercise or of the run on the keys of the keyboard, the same
-// as a sentence for screen readers, and the plain-text summary a teacher
+// What the windows show of the run's record, by key and in a table: the
+// misses of an exercise or of the run on the keys of the keyboard (in words:
+// Spoken.h), the finished exercises, and the plain-text summary a teacher
 // pastes.
 #pragma once
 
@@ -31,9 +31,6 @@ std::vector<KeyMisses> missesByKey(std::int16_t language, std::span<const Charac
 // The run's misses of a language by character, most first (then the higher
 // share of misses per time expected).
 std::vector<CharacterCount> runMisses(const RunRecord& record, std::int16_t language);
-
-// "Λάθη: σ 2, ξ 1" (the space named "διάστημα"), or "Χωρίς λάθη".
-std::u16string missesText(std::span<const CharacterCount> misses);
 
 // The finished exercises of a language, oldest first.
 std::vector<FinishedExercise> exercisesOf(const RunRecord& record, std::int16_t language);

@@ -1,15 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "practice/Slip.h"
 
+#include "tutor/Letters.h"
+
 namespace daktylo {
-
-namespace {
-
-// The accented capitals of monotonic Greek and their small letters.
-constexpr std::u16string_view kAccentedCapitals = u"ΆΈΉΊΌΎΏΪΫ";
-constexpr std::u16string_view kAccentedSmall = u"άέήίόύώϊϋ";
-
-}  // namespace
 
 std::u16string_view slipText(Slip slip) {
     switch (slip) {
@@ -23,24 +17,6 @@ std::u16string_view slipText(Slip slip) {
             return u"Το Caps Lock είναι ενεργό: πατήστε το για να το σβήσετε";
     }
     return {};
-}
-
-bool isGreekLetter(char16_t c) {
-    return (c >= u'Α' && c <= u'Ω' && c != 0x03A2) || (c >= u'α' && c <= u'ω') ||
-           kAccentedCapitals.find(c) != std::u16string_view::npos ||
-           kAccentedSmall.find(c) != std::u16string_view::npos || c == u'ΐ' || c == u'ΰ';
-}
-
-bool isLatinLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-
-char16_t smallLetter(char16_t c) {
-    if ((c >= u'A' && c <= u'Z') || (c >= u'Α' && c <= u'Ω' && c != 0x03A2)) {
-        return static_cast<char16_t>(c + 0x20);
-    }
-    if (const auto at = kAccentedCapitals.find(c); at != std::u16string_view::npos) {
-        return kAccentedSmall[at];
-    }
-    return c;
 }
 
 bool SlipNotice::show(Slip slip) {

@@ -21,12 +21,6 @@ enum class Slip {
 // What the learner reads for a slip; empty for None.
 std::u16string_view slipText(Slip slip);
 
-bool isGreekLetter(char16_t c);
-bool isLatinLetter(char16_t c);
-// The small letter of a Greek or Latin capital (ς for none: Σ gives σ); any
-// other character is returned unchanged.
-char16_t smallLetter(char16_t c);
-
 // The notice one practice window shows.
 class SlipNotice {
 public:

@@ -14,11 +14,13 @@
 
 #include "practice/Drill.h"
 #include "practice/Results.h"
+#include "practice/Spoken.h"
 #include "toolkit/FocusedButton.h"
 #include "toolkit/Fonts.h"
 #include "toolkit/KeyboardPicture.h"
 #include "toolkit/LinePlot.h"
 #include "toolkit/Look.h"
+#include "tutor/Letters.h"
 
 namespace daktylo {
 
@@ -29,10 +31,6 @@ constexpr int kClientHeight = 480;
 
 QString fromView(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString characterName(char16_t c) {
-    return c == u' ' ? QStringLiteral("διάστημα") : QString(QChar(c));
 }
 
 QLabel* whiteLabel(QWidget* parent, const char* name, QRect place, const QString& text) {
@@ -204,7 +202,7 @@ void ResultsWindow::fill(const TutorState& state) {
         const QString misses = t.tally.missed == 1 ? QStringLiteral("1 λάθος")
                                                    : QStringLiteral("%1 λάθη").arg(t.tally.missed);
         lines << QStringLiteral("%1: %2 σε %3 φορές")
-                     .arg(characterName(t.character), misses)
+                     .arg(fromView(spokenCharacterName(t.character)), misses)
                      .arg(t.tally.expected);
     }
     m_mostMissed->setText(lines.isEmpty() ? QStringLiteral("Κανένα λάθος ακόμη.")

@@ -27,28 +27,8 @@ constexpr std::array<char16_t, 128> kUpperHalf = {
     0x03C8, 0x03C9, 0x03CA, 0x03CB, 0x03CC, 0x03CD, 0x03CE, 0xFFFD,  // 0xF8
 };
 
-constexpr std::array<char16_t, 256> wholeTable() {
-    std::array<char16_t, 256> table{};
-    for (int byte = 0; byte < 0x80; ++byte) table[byte] = static_cast<char16_t>(byte);
-    for (int byte = 0x80; byte < 0x100; ++byte) table[byte] = kUpperHalf[byte - 0x80];
-    return table;
-}
-
 }  // namespace
 
-constinit const std::array<char16_t, 256> kCp1253ToUnicode = wholeTable();
-
-bool decodeCp1253(std::string_view bytes, std::u16string& out) {
-    out.resize(bytes.size());
-    decodeCp1253(bytes, out.data());
-    return !hasUndefinedCp1253Byte(bytes);
-}
-
-bool hasUndefinedCp1253Byte(std::string_view bytes) {
-    for (const char byte : bytes) {
-        if (kCp1253ToUnicode[static_cast<unsigned char>(byte)] == kUndefinedCharacter) return true;
-    }
-    return false;
-}
+constinit const EightBitTable kCp1253ToUnicode = eightBitTable(kUpperHalf);
 
 }  // namespace daktylo

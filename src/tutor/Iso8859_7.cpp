@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tutor/Iso8859_7.h"
 
-#include "tutor/Codepage1253.h"
-
 namespace daktylo {
 
 namespace {
@@ -23,22 +21,8 @@ constexpr std::array<char16_t, 96> kUpperPart = {
     0x03C8, 0x03C9, 0x03CA, 0x03CB, 0x03CC, 0x03CD, 0x03CE, 0xFFFD,  // 0xF8
 };
 
-constexpr std::array<char16_t, 256> wholeTable() {
-    std::array<char16_t, 256> table{};
-    for (int byte = 0; byte < 0xA0; ++byte) table[byte] = static_cast<char16_t>(byte);
-    for (int byte = 0xA0; byte < 0x100; ++byte) table[byte] = kUpperPart[byte - 0xA0];
-    return table;
-}
-
 }  // namespace
 
-constinit const std::array<char16_t, 256> kIso8859_7ToUnicode = wholeTable();
-
-bool hasUndefinedByte(std::string_view bytes, const std::array<char16_t, 256>& table) {
-    for (const char byte : bytes) {
-        if (table[static_cast<unsigned char>(byte)] == kUndefinedCharacter) return true;
-    }
-    return false;
-}
+constinit const EightBitTable kIso8859_7ToUnicode = eightBitTable(kUpperPart);
 
 }  // namespace daktylo

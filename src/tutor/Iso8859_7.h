@@ -7,15 +7,11 @@
 // quotes and dashes there.
 #pragma once
 
-#include <array>
-#include <string_view>
+#include "tutor/EightBitTable.h"
 
 namespace daktylo {
 
 // Every byte's character, the bytes the encoding leaves undefined as U+FFFD.
-extern const std::array<char16_t, 256> kIso8859_7ToUnicode;
-
-// True when a byte of `bytes` is one that `table` leaves undefined.
-bool hasUndefinedByte(std::string_view bytes, const std::array<char16_t, 256>& table);
+extern const EightBitTable kIso8859_7ToUnicode;
 
 }  // namespace daktylo

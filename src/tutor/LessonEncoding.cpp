@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tutor/Codepage1253.h"
+#include "tutor/EightBitTable.h"
 
 namespace daktylo {
 

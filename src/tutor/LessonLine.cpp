@@ -2,23 +2,15 @@
 #include "tutor/LessonLine.h"
 
 #include "tutor/LessonReader.h"
+#include "tutor/Letters.h"
 
 namespace daktylo {
-
-namespace {
-
-template <typename Char>
-bool isBlank(Char c) {
-    return c == Char(' ') || c == Char('\t');
-}
-
-}  // namespace
 
 template <typename Char>
 int lessonNumberValue(std::basic_string_view<Char> field) {
     const std::size_t n = field.size();
     std::size_t i = 0;
-    while (i < n && isBlank(field[i])) ++i;
+    while (i < n && isSpaceOrTab(field[i])) ++i;
     bool negative = false;
     if (i < n && (field[i] == Char('+') || field[i] == Char('-'))) {
         negative = field[i] == Char('-');
@@ -56,7 +48,7 @@ int lessonNumberValue(std::basic_string_view<Char> field) {
             }
         }
     }
-    while (i < n && isBlank(field[i])) ++i;
+    while (i < n && isSpaceOrTab(field[i])) ++i;
     if (!anyDigit || i != n) return kNotANumber;
 
     if (fractionVsHalf > 0 || (fractionVsHalf == 0 && whole % 2 == 1)) ++whole;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string>
 
+#include "tutor/Letters.h"
+
 namespace daktylo {
 
 namespace {
@@ -14,7 +16,7 @@ constexpr std::int64_t kHighest = 32767;
 // added to one: every exponent past it means the same as it.
 constexpr std::int64_t kExponentCap = 1'000'000'000;
 
-bool isSkipped(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n'; }
+bool isSkipped(char16_t c) { return isSpaceOrTab(c) || c == u'\n'; }
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 }  // namespace

@@ -304,6 +304,26 @@ def install_checks(binary, folder):
         check(status == 2, f"--install {args}: status {status}")
 
 
+def language_from_the_letters(binary, folder):
+    """Without --greek or --english, the letters of the exercises tell the
+    language, whichever keyboard layout or typesetting wrote them."""
+    root = Path(folder) / "letters"
+    shutil.rmtree(root, ignore_errors=True)
+    root.mkdir()
+    cases = [
+        ("accented Latin letters", "1#1#café naïve façade#\n", "velkanox.dat"),
+        ("polytonic Greek", "1#1#ἀρχὴ ἥμισυ παντός#\n", "velkano.dat"),
+        ("Latin letters and a Greek apostrophe (koronis)", "1#1#don\u1fbdt stop#\n",
+         "velkanox.dat"),
+    ]
+    for name, text, installed in cases:
+        home = root / name.replace(" ", "-")
+        env = clean_environment(HOME=str(home), XDG_DATA_DIRS=str(root / "nowhere"))
+        status, out, err = install(binary, env, write(root, "course.dat", text.encode()))
+        check(status == 0 and (home / ".local/share/daktylo" / installed).exists(),
+              f"--install {name}: status {status}, {out!r} {err!r}")
+
+
 def help_text(binary):
     status, out, err = run(binary, "--help")
     check(status == 0 and out.startswith("Χρήση: daktylo-lessons") and not err,
@@ -324,6 +344,7 @@ def main(argv):
         which_names_the_right_file(binary, folder)
         which_finds_an_installed_tutor(binary, folder)
         install_checks(binary, folder)
+        language_from_the_letters(binary, folder)
         help_text(binary)
     for failure in failures:
         print(f"FAIL {failure}")

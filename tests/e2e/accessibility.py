@@ -31,7 +31,7 @@ import sys
 import tempfile
 from pathlib import Path
 
-from e2e_support import Failure, start_xvfb, stop, wait_until
+from e2e_support import Desktop, Failure, wait_until
 
 GREEK = re.compile("[\u0370-\u03ff\u1f00-\u1fff]")
 BUS_CHATTER = re.compile(r"dbus-daemon\[\d+\]: |SpiRegistry daemon is running")
@@ -61,31 +61,28 @@ def outer(args):
         if not shutil.which(tool):
             sys.exit(f"FAIL: {tool} is missing (Debian packages xvfb, dbus)")
     try:
-        xvfb, display = start_xvfb()
+        desktop = Desktop()
     except Failure as failure:
         sys.exit(f"FAIL: {failure}")
     try:
-        with tempfile.TemporaryDirectory() as runtime:
-            os.chmod(runtime, 0o700)
-            env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=runtime)
-            env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-            env.pop("AT_SPI_BUS_ADDRESS", None)
-            command = ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
-                       "--inner", args.daktylo]
-            for name in args.press:
-                command += ["--press", name]
-            for wanted in args.expect:
-                command += ["--expect", wanted]
-            print(f"Xvfb {display}; {args.daktylo}")
-            result = subprocess.run(command, env=env, timeout=180,
-                                    stderr=subprocess.PIPE, text=True)
-            # The private buses log every service they start; keep the rest.
-            for line in result.stderr.splitlines():
-                if not BUS_CHATTER.match(line):
-                    print(line, file=sys.stderr)
-            return result.returncode
+        env = dict(desktop.env)
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        env.pop("AT_SPI_BUS_ADDRESS", None)
+        command = ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
+                   "--inner", args.daktylo]
+        for name in args.press:
+            command += ["--press", name]
+        for wanted in args.expect:
+            command += ["--expect", wanted]
+        print(f"Xvfb {env['DISPLAY']}; {args.daktylo}")
+        result = subprocess.run(command, env=env, timeout=180, stderr=subprocess.PIPE, text=True)
+        # The private buses log every service they start; keep the rest.
+        for line in result.stderr.splitlines():
+            if not BUS_CHATTER.match(line):
+                print(line, file=sys.stderr)
+        return result.returncode
     finally:
-        stop(xvfb, 10)
+        desktop.close()
 
 
 # --- inside: the tutor on the accessibility bus -----------------------------

@@ -22,9 +22,9 @@ reads them (AT-SPI on a private session bus).
         XDG_RUNTIME_DIR.
     feedback_e2e.py named   --daktylo PATH --lessons-tool PATH
         The Greek window on the US layout, Caps Lock on in it, the English
-        window on the Greek layout: the notice over the keyboard's lower right
-        corner (pixels and AT-SPI), and gone after the right key, or within a
-        second of Caps Lock going off.
+        window on the Greek layout: the notice under the keyboard, in the
+        place of the reminder line (pixels and AT-SPI), and gone after the
+        right key, or within a second of Caps Lock going off.
     feedback_e2e.py results --daktylo PATH --lessons-tool PATH
         Two wrong keys before a "σ": the σ key shaded after "Τέλος άσκησης"
         and "Λάθη: σ 2" said; "Αποτελέσματα" from the menu with the exercise
@@ -39,22 +39,18 @@ reads them (AT-SPI on a private session bus).
 Exit status 77 (CTest's skip code) only when a tool the mode needs is missing.
 """
 
-import argparse
 import functools
 import os
 import re
-import shutil
 import signal
 import subprocess
 import sys
 import threading
 import time
 
-from e2e_support import SKIP, Failure, Pixels, stop, wait_until
-from keyboard_e2e import Session
-from tutor_e2e import (MAIN_TITLE, PRACTICE_BUTTONS, PRACTICE_TITLE, SETUP_OK,
-                       SETUP_OPTION2, SETUP_TITLE, TOOLBAR_X, TOOLBAR_Y, Tutor, exercises,
-                       keys_for, wrong_character)
+from e2e_support import (MAIN_TITLE, PRACTICE_BUTTONS, PRACTICE_TITLE, SETUP_OK, SETUP_OPTION2,
+                         SETUP_TITLE, TOOLBAR_X, TOOLBAR_Y, Failure, Pixels, Session, Tutor,
+                         exercises, keys_for, run, stop, wait_until, wrong_character)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RESULTS_TITLE = "Αποτελέσματα"
@@ -64,8 +60,9 @@ RESULTS_BUTTONS = {"cmdDrill": (346, 457), "cmdCopy": (477, 457), "cmdOk": (578,
 # English practice window; the keys lie in it where its artwork says.
 PICTURE_ORIGIN = {True: (282, 366), False: (279, 367)}
 PICTURE_SIZE = (353, 91)
-# The notice of a slip, over the keyboard's lower right corner.
-NOTICE = {True: (338, 449, 297, 31), False: (338, 450, 294, 30)}
+# The notice of a slip: under the keyboard, over the reminder line, from the
+# reminder's left edge to the keyboard's right one.
+NOTICE = {True: (11, 457, 624, 23), False: (8, 458, 624, 22)}
 WHITE = (255, 255, 255)
 # The physical key (named as the artwork names it) of the letters used here,
 # on the Greek and the US layout alike.
@@ -484,6 +481,21 @@ def written_since(home, before):
     return sorted(path for path, seen in files_in(home).items() if before.get(path) != seen)
 
 
+def sound_connection_tried(pid):
+    """Whether the tutor has begun to connect to a sound server: where no
+    cookie exists, it makes the one it hands the sound server's client
+    library (a file in memory, among its open files) just before its first
+    try, and that try is over at once where no server is there to answer."""
+    folder = f"/proc/{pid}/fd"
+    for name in os.listdir(folder):
+        try:
+            if "sound-server-cookie" in os.readlink(os.path.join(folder, name)):
+                return True
+        except OSError:
+            continue  # closed meanwhile
+    return False
+
+
 def heard(args):
     learner = Learner(args.daktylo)
     recording = None
@@ -503,6 +515,8 @@ def heard(args):
         wait_until(lambda: server.serves(learner.tutor.process.pid), 15,
                    "the tutor did not become the sound server's client")
         learner.start_exercise(True)
+        picture = picture_rect(True)
+        unmarked = learner.settled(picture)
         recording = Recording(server)
         # Half a second of what the sink plays before any wrong key.
         wait_until(lambda: recording.seconds() >= 0.5, 10, "nothing recorded from the sink")
@@ -523,11 +537,25 @@ def heard(args):
         recording.close()
         recording = None
 
-        # A server that hangs holds the sound's thread, not the window: the
-        # next wrong key is marked at once, and rings the X bell instead.
+        # A server that hangs holds the sound's thread, not the window. The
+        # first wrong key after it stopped is handed to that thread, which
+        # then waits on the server; once a bell has waited a while, the X
+        # bell rings in its place. Wrong keys, each until its mark has come
+        # and gone, until one rings it; then the next is marked at once.
+        wait_until(lambda: learner.grab(picture) == unmarked, MARK_SECONDS,
+                   "the mark of the wrong key heard stays")
         server.pause(True)
-        learner.tutor.type_keys(keys_for(wrong))
-        time.sleep(0.5)
+
+        def rings_the_x_bell():
+            rung = learner.bells
+            learner.tutor.type_keys(keys_for(wrong))
+            wait_until(lambda: learner.grab(picture) != unmarked, MARK_SECONDS,
+                       "no mark after a wrong key with the server stopped", interval=0.002)
+            wait_until(lambda: learner.grab(picture) == unmarked, MARK_SECONDS,
+                       "the mark of a wrong key stays with the server stopped", interval=0.01)
+            return learner.bells > rung
+        wait_until(rings_the_x_bell, 10, "with the server stopped, no wrong key rang the X bell",
+                   interval=0)
         watch_mark(learner, True, first[0], wrong)
         server.pause(False)
         print("with the server stopped, the window goes on and the X bell rings")
@@ -550,12 +578,14 @@ def heard(args):
     try:
         learner.env.pop("XDG_RUNTIME_DIR", None)
         learner.start()
+        pid = learner.tutor.process.pid
         home = learner.session.home
         before = files_in(home)
         first = course(args.lessons_tool, args.daktylo, True)[0][2]
         learner.open_practice()
         learner.start_exercise(True)
-        time.sleep(1)  # the connection tried, whatever it finds
+        wait_until(lambda: sound_connection_tried(pid), 15,
+                   "the tutor did not try to connect to a sound server")
         picture = picture_rect(True)
         unmarked = learner.settled(picture)
         learner.tutor.type_keys(keys_for(wrong_character(first[0], True)))
@@ -583,18 +613,18 @@ def notice_shows(learner, greek, slip, keys, before, what):
     def white_box():
         last[0] = learner.grab(NOTICE[greek])
         return last[0] != before and last[0].share(WHITE) > 0.5
-    wait_until(white_box, 10, lambda: f"{what}: the corner of the keyboard is not the white "
+    wait_until(white_box, 10, lambda: f"{what}: the line under the keyboard is not the white "
                f"notice ({last[0].share(WHITE):.0%} white, {before.share(WHITE):.0%} before)")
     shown = last[0]
     description = learner.reader.named(PRACTICE_TITLE, KEYBOARD)["description"]
     if text not in description:
         raise Failure(f"{what}: the keyboard's description does not say it: {description!r}")
-    print(f"{what}: the notice shows ({shown.share(WHITE):.0%} of its corner white, "
+    print(f"{what}: the notice shows ({shown.share(WHITE):.0%} of its place white, "
           f"{before.share(WHITE):.0%} before) and is read as {text!r}")
 
 
 def notice_gone(learner, greek, slip, before, what, timeout=10.0):
-    """The notice is gone from the screen (its corner as before it came) and
+    """The notice is gone from the screen (its place as before it came) and
     from the screen reader, within `timeout` seconds from now."""
     wait_until(lambda: learner.grab(NOTICE[greek]) == before, timeout,
                f"{what}: the notice is still on screen after {timeout} s", interval=0.01)
@@ -842,32 +872,13 @@ def drill(args):
         learner.close()
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    modes = {"seen": seen, "heard": heard, "named": named, "results": results,
-             "drill": drill}
-    parser.add_argument("what", choices=list(modes))
-    parser.add_argument("--daktylo", required=True)
-    parser.add_argument("--lessons-tool", required=True)
-    args = parser.parse_args()
-    args.daktylo = os.path.abspath(args.daktylo)
-    args.lessons_tool = os.path.abspath(args.lessons_tool)
-    tools = {"seen": ("Xvfb", "xdotool", "setxkbmap", "xset"),
-             "heard": ("Xvfb", "xdotool", "setxkbmap", "xset", "pulseaudio", "pactl", "parec"),
-             "named": ("Xvfb", "xdotool", "setxkbmap", "xset", "dbus-daemon"),
-             "results": ("Xvfb", "xdotool", "setxkbmap", "xset", "dbus-daemon", "xclip"),
-             "drill": ("Xvfb", "xdotool", "setxkbmap", "xset", "dbus-daemon")}
-    missing = [t for t in tools[args.what] if not shutil.which(t)]
-    if missing:
-        print("skipped: missing " + ", ".join(missing), file=sys.stderr)
-        return SKIP
-    try:
-        modes[args.what](args)
-    except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run({"seen": seen, "heard": heard, "named": named, "results": results, "drill": drill},
+                 needs={"seen": ("Xvfb", "xdotool", "setxkbmap", "xset"),
+                        "heard": ("Xvfb", "xdotool", "setxkbmap", "xset", "pulseaudio", "pactl",
+                                  "parec"),
+                        "named": ("Xvfb", "xdotool", "setxkbmap", "xset", "dbus-daemon"),
+                        "results": ("Xvfb", "xdotool", "setxkbmap", "xset", "dbus-daemon",
+                                    "xclip"),
+                        "drill": ("Xvfb", "xdotool", "setxkbmap", "xset", "dbus-daemon")},
+                 doc=__doc__.splitlines()[0]))

@@ -27,7 +27,6 @@ The exercises are picked from the shipped course at run time. Exit status 77
 not installed.
 """
 
-import argparse
 import os
 import re
 import shutil
@@ -39,9 +38,9 @@ import threading
 import time
 import unicodedata
 
-from e2e_support import SKIP, Bells, Failure, stop, wait_until
-from tutor_e2e import (MAIN_TITLE, MESSAGE_TITLE, PRACTICE_BUTTONS, PRACTICE_TITLE, TOOLBAR_X,
-                       TOOLBAR_Y, Desktop, Tutor, exercises, keys_for, typable)
+from e2e_support import (MAIN_TITLE, MESSAGE_TITLE, PRACTICE_BUTTONS, PRACTICE_TITLE, TOOLBAR_X,
+                         TOOLBAR_Y, Failure, Session, Tutor, exercises, keys_for, run, typable,
+                         wait_until)
 
 STALL_SECONDS = 0.25
 STALL_KEY_SECONDS = 0.08
@@ -59,23 +58,12 @@ def accented(ch):
     return unicodedata.normalize("NFD", ch) != ch
 
 
-class Session(Desktop):
-    """A private X server on the Greek layout, with a home, a session bus and
-    an input method of its own when one is asked for."""
+class InputMethodSession(Session):
+    """A session with an input method of its own when one is asked for."""
 
     def __init__(self, im="none"):
         super().__init__()
-        self.processes = []
-        self.bells = None
-        self.home = tempfile.mkdtemp(prefix="daktylo-home-")
-        self.env.update(HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
-                        XDG_CACHE_HOME=os.path.join(self.home, ".cache"))
-        for name in ("QT_IM_MODULE", "XMODIFIERS", "GTK_IM_MODULE", "DBUS_SESSION_BUS_ADDRESS",
-                     "LC_ALL", "LC_CTYPE", "XDG_SESSION_TYPE"):
-            self.env.pop(name, None)
         try:
-            self.layout("gr")
-            self.bells = Bells(self.env["DISPLAY"])
             if im in ("ibus", "fcitx5"):
                 self.start_bus()
             if im != "none":
@@ -87,13 +75,6 @@ class Session(Desktop):
         except BaseException:
             self.close()
             raise
-
-    def spawn(self, *command, env=None):
-        log = tempfile.TemporaryFile()
-        process = subprocess.Popen(list(command), env=env or self.env, stdout=log,
-                                   stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
-        self.processes.append((process, log))
-        return process
 
     def start_weston(self):
         """weston in a window of the X server, its desktop one output at the
@@ -108,16 +89,6 @@ class Session(Desktop):
         if process.poll() is not None:
             raise Failure("weston ended: " + self.logs())
         return socket
-
-    def start_bus(self):
-        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                "--print-address=1"],
-                               env=self.env, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL)
-        self.processes.append((bus, None))
-        address = bus.stdout.readline().decode().strip()
-        if not address:
-            raise Failure("the session bus did not start")
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
 
     def start_ibus(self):
         self.spawn("ibus-daemon", "--panel=disable", "--emoji-extension=disable",
@@ -157,23 +128,6 @@ class Session(Desktop):
             return "boolean true" in owner.stdout
         wait_until(on_the_bus, 15, lambda: "fcitx5 did not start: " + self.logs())
         print("fcitx5 runs on the session bus")
-
-    def logs(self):
-        text = ""
-        for _, log in self.processes:
-            if log:
-                log.seek(0)
-                text += log.read().decode(errors="replace")
-        return text
-
-    def close(self):
-        if self.bells:
-            self.bells.close()
-        for process, _ in reversed(self.processes):
-            stop(process)
-        super().close()
-        shutil.rmtree(self.home, ignore_errors=True)
-
 
 class Practice:
     """The tutor with its Greek practice window open."""
@@ -266,7 +220,7 @@ def pick(lessons_tool, daktylo):
 
 def load(args):
     chapter, rows, (stall_exercise, stall_text) = pick(args.lessons_tool, args.daktylo)
-    session = Session(args.im)
+    session = InputMethodSession(args.im)
     practice = None
     try:
         practice = Practice(session, args.daktylo)
@@ -323,7 +277,7 @@ def legacy_locales(folder):
 
 def locales(args):
     chapter, _, (exercise, text) = pick(args.lessons_tool, args.daktylo)
-    session = Session()
+    session = InputMethodSession()
     folder = tempfile.mkdtemp(prefix="daktylo-locales-")
     try:
         built = legacy_locales(folder) if shutil.which("localedef") else []
@@ -383,7 +337,7 @@ class WaylandTutor(Tutor):
 
 def wayland(args):
     chapter, _, (exercise, text) = pick(args.lessons_tool, args.daktylo)
-    session = Session()
+    session = InputMethodSession()
     copy = tempfile.mkdtemp(prefix="daktylo-noplugin-")
     tutor = None
     try:
@@ -456,13 +410,7 @@ def wayland(args):
         shutil.rmtree(copy, ignore_errors=True)
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("what", choices=["load", "locales", "wayland"])
-    parser.add_argument("--im", choices=["none", "compose", "ibus", "fcitx5"], default="none")
-    parser.add_argument("--daktylo", required=True)
-    parser.add_argument("--lessons-tool", required=True)
-    args = parser.parse_args()
+def needs(args):
     needed = ["Xvfb", "xdotool", "setxkbmap"]
     if args.what == "wayland":
         needed += ["weston"]
@@ -470,17 +418,11 @@ def main():
         needed += ["ibus-daemon", "ibus", "dbus-daemon"]
     elif args.im == "fcitx5":
         needed += ["fcitx5", "dbus-daemon", "dbus-send"]
-    missing = [t for t in needed if not shutil.which(t)]
-    if missing:
-        print("skipped: missing " + ", ".join(missing), file=sys.stderr)
-        return SKIP
-    try:
-        {"load": load, "locales": locales, "wayland": wayland}[args.what](args)
-    except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
-    return 0
+    return needed
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run({"load": load, "locales": locales, "wayland": wayland}, needs,
+                 options=lambda parser: parser.add_argument(
+                     "--im", choices=["none", "compose", "ibus", "fcitx5"], default="none"),
+                 doc=__doc__.splitlines()[0]))

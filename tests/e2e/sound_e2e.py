@@ -37,7 +37,6 @@ runtime link. Exit status 77 (CTest's skip code) only when a tool is
 missing, or user namespaces are not open to the test where it runs as root.
 """
 
-import argparse
 import os
 import shutil
 import socket
@@ -45,10 +44,9 @@ import subprocess
 import sys
 import time
 
-from e2e_support import SKIP, Failure, wait_until
+from e2e_support import Failure, Unavailable, keys_for, run, wait_until, wrong_character
 from feedback_e2e import (KEY_OF, SILENCE, SOUND, Learner, Recording, SoundServer, course,
                           files_in, key_rect, picture_rect, watch_mark, written_since)
-from tutor_e2e import keys_for, wrong_character
 
 # The port a client library tries on the local machine when client.conf asks
 # for it (auto-connect-localhost).
@@ -262,13 +260,9 @@ def no_runtime_folder(args):
 NOT_ROOT = ["unshare", "--user", "--map-user=1000", "--map-group=1000", "--"]
 
 
-class Unavailable(Exception):
-    pass
-
-
 def autospawn(args):
-    if os.geteuid() == 0 and subprocess.run([*NOT_ROOT, "true"],
-                                            capture_output=True).returncode != 0:
+    if os.geteuid() == 0 and (not shutil.which("unshare") or subprocess.run(
+            [*NOT_ROOT, "true"], capture_output=True).returncode != 0):
         raise Unavailable("no user namespace to run the tutor as a user who is not root")
     learner = Learner(args.daktylo)
     try:
@@ -325,31 +319,8 @@ def autospawn(args):
         learner.close()
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    modes = {"restarted": restarted, "tcp-cookie": tcp_cookie,
-             "no-runtime-folder": no_runtime_folder, "autospawn": autospawn}
-    parser.add_argument("what", choices=list(modes))
-    parser.add_argument("--daktylo", required=True)
-    parser.add_argument("--lessons-tool", required=True)
-    args = parser.parse_args()
-    args.daktylo = os.path.abspath(args.daktylo)
-    args.lessons_tool = os.path.abspath(args.lessons_tool)
-    missing = [t for t in ("Xvfb", "xdotool", "setxkbmap", "xset", "pulseaudio", "pactl", "parec")
-               if not shutil.which(t)]
-    if missing:
-        print("skipped: missing " + ", ".join(missing), file=sys.stderr)
-        return SKIP
-    try:
-        modes[args.what](args)
-    except Unavailable as reason:
-        print(f"skipped: {reason}", file=sys.stderr)
-        return SKIP
-    except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run({"restarted": restarted, "tcp-cookie": tcp_cookie,
+                  "no-runtime-folder": no_runtime_folder, "autospawn": autospawn},
+                 needs=("Xvfb", "xdotool", "setxkbmap", "xset", "pulseaudio", "pactl", "parec"),
+                 doc=__doc__.splitlines()[0]))

@@ -30,286 +30,23 @@ does (xdotool windowfocus) whenever a window opens or comes back.
     tutor_e2e.py no-display    --daktylo PATH
 """
 
-import argparse
 import os
 import shutil
 import socket
-import struct
 import subprocess
 import sys
 import tempfile
 import unicodedata
 
-from e2e_support import SKIP, Bells, Failure, start_xvfb, stop, wait_until
+from e2e_support import (MAIN_TITLE, MESSAGE_TITLE, PRACTICE_BUTTONS, PRACTICE_TITLE, SETUP_OK,
+                         SETUP_OPTION2, SETUP_TITLE, TOOLBAR_X, TOOLBAR_Y, Bells, Desktop,
+                         Failure, Tutor, exercises, keys_for, run, settled, typable, wait_until,
+                         wrong_character)
 
-MAIN_TITLE = "Πληκτρολόγηση"
-PRACTICE_TITLE = " Πληκτρολόγηση -    Μ Α Θ Η Μ Α Τ Α "
-SETUP_TITLE = "Ρύθμιση Παραμέτρων"
-MESSAGE_TITLE = "Πληροφορία"
-
-# Client-area centres of the controls the learner clicks.
-PRACTICE_BUTTONS = {
-    # control: (Greek window, English window)
-    "cmdStart": ((67, 367), (64, 368)),
-    "cmdEnd": ((178, 368), (175, 369)),
-    "Command1": ((66, 398), (63, 399)),  # next exercise
-    "Command2": ((178, 398), (175, 399)),  # previous exercise
-    "Command3": ((65, 428), (62, 429)),  # next chapter
-}
 # Client-area rectangles (x, y, width, height) of two buttons of the Greek
 # practice window with the same size, to compare their edges.
 GREEK_BUTTON_RECTS = {"cmdStart": (15, 355, 104, 25), "Command1": (14, 386, 104, 25)}
-SETUP_OPTION2 = (44 + 26 + 30, 29 + 56 + 9)  # on the caption "Αγγλικά"
 SETUP_STOXOS = (225 + 35, 163 + 15)
-SETUP_OK = (314 + 48, 283 + 12)
-# The toolbar's three buttons lie side by side from the left edge of the
-# client area, below the menu bar; these are their centres.
-TOOLBAR_X = {"nMain": 24, "nSetup": 66, "nExit": 108}
-TOOLBAR_Y = 22
-
-KEYSYMS = {
-    " ": "space", ",": "comma", ".": "period", ";": "semicolon", ":": "colon",
-    "!": "exclam", "?": "question", "'": "apostrophe", "-": "minus", "/": "slash",
-    "ς": "Greek_finalsmallsigma",
-}
-GREEK_NAMES = {
-    "α": "alpha", "β": "beta", "γ": "gamma", "δ": "delta", "ε": "epsilon", "ζ": "zeta",
-    "η": "eta", "θ": "theta", "ι": "iota", "κ": "kappa", "λ": "lamda", "μ": "mu", "ν": "nu",
-    "ξ": "xi", "ο": "omicron", "π": "pi", "ρ": "rho", "σ": "sigma", "τ": "tau",
-    "υ": "upsilon", "φ": "phi", "χ": "chi", "ψ": "psi", "ω": "omega",
-}
-
-
-def keys_for(text):
-    """The X keys that type `text`: an accented vowel is the accent key, then the vowel."""
-    keys = []
-    for ch in text:
-        if ch in KEYSYMS:
-            keys.append(KEYSYMS[ch])
-            continue
-        base, *marks = unicodedata.normalize("NFD", ch)
-        if marks == ["\u0301"]:
-            keys.append("dead_acute")
-        elif marks:
-            raise ValueError(f"no key sequence for {ch!r}")
-        if base.lower() in GREEK_NAMES:
-            name = "Greek_" + GREEK_NAMES[base.lower()]
-            keys.append(name.upper().replace("GREEK_", "Greek_") if base.isupper() else name)
-        elif base.isascii() and base.isalnum():
-            keys.append(base)
-        else:
-            raise ValueError(f"no key sequence for {ch!r}")
-    return keys
-
-
-def wrong_character(expected, greek):
-    return next(c for c in ("ωψ" if greek else "qz") if c != expected)
-
-
-def exercises(lessons_tool, path):
-    """(chapter, exercise, text) as the tutor loads them."""
-    out = subprocess.run([lessons_tool, path], check=True, capture_output=True, text=True).stdout
-    found = []
-    for line in out.splitlines():
-        place, sep, text = line.partition("\t")
-        if sep and "." in place:
-            chapter, exercise = place.split(".")
-            found.append((int(chapter), int(exercise), text))
-    if not found:
-        raise Failure(f"no exercise in {path}")
-    return found
-
-
-def typable(text):
-    try:
-        keys_for(text)
-        return True
-    except ValueError:
-        return False
-
-
-class Desktop:
-    """A private X server, optionally with the openbox window manager, and the
-    tools that drive it."""
-
-    def __init__(self, screen="1024x768x24", window_manager=False):
-        self.xvfb, display = start_xvfb(screen)
-        self.env = {k: v for k, v in os.environ.items()
-                    if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-        self.env["DISPLAY"] = display
-        self.env.setdefault("LANG", "C.UTF-8")
-        self.env["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="daktylo-e2e-")
-        # No sound server, and none started on the way by the sound library:
-        # a refused key then rings the X bell, which the tests count.
-        for name in ("PULSE_SERVER", "PULSE_SINK", "PULSE_COOKIE", "PIPEWIRE_REMOTE"):
-            self.env.pop(name, None)
-        self.env["PULSE_CLIENTCONFIG"] = os.path.join(self.env["XDG_RUNTIME_DIR"], "pulse.conf")
-        with open(self.env["PULSE_CLIENTCONFIG"], "w") as config:
-            config.write("autospawn = no\n")
-        # The course beside the tutor, not one the machine's user keeps in
-        # ~/.local/share/daktylo.
-        self.env["XDG_DATA_HOME"] = os.path.join(self.env["XDG_RUNTIME_DIR"], "data")
-        self.window_manager = None
-        if window_manager:
-            # Its own configuration folders, so that no desktop settings of
-            # the machine take part.
-            for folder in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"):
-                self.env[folder] = os.path.join(self.env["XDG_RUNTIME_DIR"], folder.lower())
-            self.window_manager = subprocess.Popen(
-                ["openbox", "--sm-disable"], env=self.env,
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            try:
-                wait_until(lambda: "window id" in self.run("xprop", "-root",
-                                                           "_NET_SUPPORTING_WM_CHECK"),
-                           15, "openbox did not start")
-            except Failure:
-                self.close()
-                raise
-
-    def close(self):
-        if self.window_manager:
-            stop(self.window_manager)
-        stop(self.xvfb)
-        shutil.rmtree(self.env["XDG_RUNTIME_DIR"], ignore_errors=True)
-
-    def run(self, *args):
-        result = subprocess.run(list(args), env=self.env, capture_output=True, text=True,
-                                errors="replace", timeout=20)
-        return result.stdout
-
-    def capture(self, wid):
-        """The window's pixels as read by xwd: (width, height, rgb(x, y))."""
-        data = subprocess.run(["xwd", "-silent", "-id", str(wid)], env=self.env,
-                              capture_output=True, timeout=20, check=True).stdout
-        fields = struct.unpack(">25I", data[:100])
-        header_size, depth, width, height = fields[0], fields[3], fields[4], fields[5]
-        byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
-        masks, ncolors = fields[14:17], fields[19]
-        if bits_per_pixel != 32 or depth < 24:
-            raise Failure(f"xwd gave {bits_per_pixel} bits per pixel at depth {depth}")
-        pixels = data[header_size + 12 * ncolors:]
-        order = "<" if byte_order == 0 else ">"
-
-        def rgb(x, y):
-            (value,) = struct.unpack_from(order + "I", pixels, y * bytes_per_line + 4 * x)
-            return tuple((value & m) >> ((m & -m).bit_length() - 1) for m in masks)
-        return width, height, rgb
-
-    def layout(self, name):
-        self.run("setxkbmap", name)
-
-    def xdotool(self, *args):
-        return self.run("xdotool", *args)
-
-    def rectangle(self, wid, frame=False):
-        """(x, y, width, height) of a window on the screen, in the server's
-        pixels: its client area, or with frame=True the frame around it.
-        (xdotool counts the frame's offset twice under a window manager.)"""
-        info = self.run("xwininfo", "-id", wid)
-        values = {}
-        for line in info.splitlines():
-            key, sep, value = line.strip().partition(":")
-            if sep:
-                values[key] = value.strip()
-        try:
-            x, y, width, height = (int(values[k]) for k in (
-                "Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
-        except (KeyError, ValueError):
-            raise Failure(f"no geometry for window {wid}: {info!r}")
-        if frame:
-            left, right, top, bottom = self.frame_extents(wid) or (0, 0, 0, 0)
-            x, y, width, height = x - left, y - top, width + left + right, height + top + bottom
-        return (x, y, width, height)
-
-    def frame_extents(self, wid):
-        """(left, right, top, bottom) of the frame the window manager drew
-        around the window, or None before it has framed it."""
-        out = self.run("xprop", "-id", wid, "_NET_FRAME_EXTENTS")
-        _, sep, values = out.partition("=")
-        return tuple(int(v) for v in values.split(",")) if sep else None
-
-
-class Tutor:
-    def __init__(self, desktop, executable, env=None, scale=1.0):
-        """`env` replaces the desktop's environment; `scale` is Qt's scaling
-        (QT_SCALE_FACTOR), by which every click below is placed."""
-        self.desktop = desktop
-        self.scale = scale
-        self.output = tempfile.TemporaryFile()
-        run_env = dict(env or desktop.env)
-        if scale != 1.0:
-            run_env["QT_SCALE_FACTOR"] = str(scale)
-        self.process = subprocess.Popen([executable], env=run_env,
-                                        stdout=self.output, stderr=subprocess.STDOUT)
-
-    def windows(self):
-        """The visible windows of the tutor: {id: (name, x, y, width, height)}."""
-        if self.process.poll() is not None:
-            raise Failure(f"the tutor ended early with status {self.process.returncode}:\n"
-                          + self.printed())
-        ids = self.desktop.xdotool("search", "--onlyvisible", "--pid", str(self.process.pid))
-        found = {}
-        for wid in ids.split():
-            name = self.desktop.xdotool("getwindowname", wid).rstrip("\n")
-            geometry = self.desktop.xdotool("getwindowgeometry", "--shell", wid)
-            values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
-            if "X" in values:
-                found[wid] = (name, int(values["X"]), int(values["Y"]),
-                              int(values["WIDTH"]), int(values["HEIGHT"]))
-        return found
-
-    def wait_for(self, title, timeout=10.0):
-        """The one visible window with this exact title."""
-        matches = wait_until(
-            lambda: [(wid, w) for wid, w in self.windows().items() if w[0] == title], timeout,
-            lambda: f"no window {title!r}; visible: {self.describe()}")
-        return matches[0]
-
-    def wait_gone(self, wid, timeout=10.0):
-        wait_until(lambda: wid not in self.windows(), timeout,
-                   lambda: f"window {wid} still open; visible: {self.describe()}")
-
-    def describe(self):
-        try:
-            return [w[0] for w in self.windows().values()]
-        except Failure as failure:
-            return str(failure)
-
-    def click(self, window, point):
-        """A click at a point of the window's client area, in Qt's pixels."""
-        wid, _ = window
-        x, y = (round(c * self.scale) for c in point)
-        self.desktop.xdotool("mousemove", "--window", wid, str(x), str(y))
-        self.desktop.xdotool("click", "1")
-
-    def focus(self, window):
-        self.desktop.xdotool("windowfocus", "--sync", window[0])
-
-    def type_keys(self, keys):
-        self.desktop.xdotool("key", "--delay", "15", *keys)
-
-    def answer_message(self, look=None, timeout=10.0):
-        box = self.wait_for(MESSAGE_TITLE, timeout)
-        if look:
-            look(box)
-        self.focus(box)
-        self.type_keys(["Return"])
-        self.wait_gone(box[0])
-
-    def printed(self):
-        self.output.seek(0)
-        return self.output.read().decode(errors="replace")
-
-    def end(self, timeout=10.0):
-        try:
-            return self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            raise Failure("the tutor did not end")
-
-    def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
 
 
 def practise(tutor, practice, greek, moves, text, look_at_message=None):
@@ -523,25 +260,6 @@ def session(args):
         desktop.close()
 
 
-def settled(desktop, wid, unlike=None, timeout=10.0):
-    """The client rectangle of a window once the window manager has framed it
-    and it stays put (the same in two looks in a row; and, given `unlike`,
-    differs from that rectangle)."""
-    last = [None]
-
-    def stays():
-        if not desktop.frame_extents(wid):
-            return None
-        rect = desktop.rectangle(wid)
-        same = rect == last[0]
-        last[0] = rect
-        return same and rect != unlike and rect
-    # Looks 0.15 s apart: the window manager and the tutor may each still
-    # move the window a moment after it is framed.
-    return wait_until(stays, timeout, lambda: f"window {wid} did not settle; last at {last[0]}",
-                      interval=0.15)
-
-
 def placement_at(desktop, daktylo, scale, first):
     tutor = Tutor(desktop, daktylo, scale=scale)
     try:
@@ -642,29 +360,12 @@ def no_display(args):
         shutil.rmtree(runtime, ignore_errors=True)
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    modes = {"session": session, "keyboard-only": keyboard_only, "placement": placement,
-             "no-display": no_display}
-    parser.add_argument("what", choices=list(modes))
-    parser.add_argument("--daktylo", required=True)
-    parser.add_argument("--lessons-tool")
-    parser.add_argument("--scales", default="1.25,1.5,1.75")
-    args = parser.parse_args()
-    tools = {"session": ("Xvfb", "xdotool", "setxkbmap"),
-             "keyboard-only": ("Xvfb", "xdotool", "setxkbmap", "xwd"),
-             "placement": ("Xvfb", "xdotool", "setxkbmap", "openbox", "xwininfo", "xprop")}
-    missing = [t for t in tools.get(args.what, ()) if not shutil.which(t)]
-    if missing:
-        print("skipped: missing " + ", ".join(missing), file=sys.stderr)
-        return SKIP
-    try:
-        modes[args.what](args)
-    except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run({"session": session, "keyboard-only": keyboard_only, "placement": placement,
+                  "no-display": no_display},
+                 needs={"session": ("Xvfb", "xdotool", "setxkbmap"),
+                        "keyboard-only": ("Xvfb", "xdotool", "setxkbmap", "xwd"),
+                        "placement": ("Xvfb", "xdotool", "setxkbmap", "openbox", "xwininfo",
+                                      "xprop")},
+                 options=lambda parser: parser.add_argument("--scales", default="1.25,1.5,1.75"),
+                 doc=__doc__.splitlines()[0]))

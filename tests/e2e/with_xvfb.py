@@ -1,20 +1,19 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Runs a command on an X server of its own: a private Xvfb, DISPLAY set to
-it and Qt told to use it; the server ends with the command. For the tests
-whose figures need a real X server.
+"""Runs a command on an X server of its own: a private Xvfb with the
+environment of the end-to-end tests' desktop, Qt told to use it; the server
+ends with the command. For the tests whose figures need a real X server.
 
     with_xvfb.py COMMAND [ARGUMENT]...
 
 Exit status: the command's; 77 (CTest's skip code) without Xvfb.
 """
 
-import os
 import shutil
 import subprocess
 import sys
 
-from e2e_support import SKIP, Failure, start_xvfb, stop
+from e2e_support import SKIP, Desktop, Failure
 
 
 def main():
@@ -25,16 +24,14 @@ def main():
         print("skipped: missing Xvfb", file=sys.stderr)
         return SKIP
     try:
-        xvfb, display = start_xvfb()
+        desktop = Desktop()
     except Failure as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         return 1
     try:
-        env = {k: v for k, v in os.environ.items() if k != "WAYLAND_DISPLAY"}
-        env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb")
-        return subprocess.run(sys.argv[1:], env=env).returncode
+        return subprocess.run(sys.argv[1:], env=dict(desktop.env, QT_QPA_PLATFORM="xcb")).returncode
     finally:
-        stop(xvfb)
+        desktop.close()
 
 
 if __name__ == "__main__":

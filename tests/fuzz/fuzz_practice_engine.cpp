@@ -19,6 +19,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "StandInView.h"
 #include "practice/PracticeEngine.h"
 
 using namespace daktylo;
@@ -52,26 +53,13 @@ long numberIn(std::u16string_view text, long lowest, long highest, const char* f
     return value;
 }
 
-class CheckingView final : public PracticeView {
+// The shared stand-in, checking every request as it comes.
+class CheckingView final : public daktylo::testing::StandInView {
 public:
-    bool clockRunning = false;
-    bool closed = false;
-    int endMessages = 0;
-    long beeps = 0;
-    std::array<std::u16string, 10> shown;  // every field but the echo
-    std::size_t echoLength = 0;            // the echo is long: its length and last character
-    char16_t echoLast = 0;
-    std::u16string finger;
-    std::u16string key;
-
-    const std::u16string& field(Field f) const { return shown[static_cast<std::size_t>(f)]; }
+    CheckingView() : StandInView(Keep::Texts) {}
 
     void setText(Field f, std::u16string_view text) override {
         switch (f) {
-            case Field::typing:
-                echoLength = text.size();
-                echoLast = text.empty() ? 0 : text.back();
-                return;
             case Field::TimeTxt:
                 numberIn(text, 1, 32767, "TimeTxt");
                 break;
@@ -93,31 +81,27 @@ public:
                 numberIn(text, 0, 30, "Ask_to");
                 break;
             case Field::keimeno:
+            case Field::typing:
                 break;
         }
-        shown[static_cast<std::size_t>(f)] = text;
+        StandInView::setText(f, text);
     }
     void showFinger(std::u16string_view ch) override {
         FUZZ_CHECK(ch.size() <= 1, "finger hint for %zu characters", ch.size());
-        finger = ch;
+        StandInView::showFinger(ch);
     }
     void showKey(std::u16string_view ch) override {
         FUZZ_CHECK(ch.size() <= 1, "key hint for %zu characters", ch.size());
-        key = ch;
+        StandInView::showKey(ch);
     }
-    void focusKeyboard() override {}
-    void beep() override { ++beeps; }
     void showMessage(std::u16string_view text, std::u16string_view title) override {
         FUZZ_CHECK(!clockRunning, "message \"%s\" while the clock runs", printable(text).c_str());
         FUZZ_CHECK(title == kMessageTitle, "message title \"%s\"", printable(title).c_str());
         FUZZ_CHECK(text == kEndOfExercise || text == kNoNextExercise || text == kFirstExercise ||
                        text == kNoNextChapter || text == kFirstChapter,
                    "unknown message \"%s\"", printable(text).c_str());
-        if (text == kEndOfExercise) ++endMessages;
+        StandInView::showMessage(text, title);
     }
-    void runClock() override { clockRunning = true; }
-    void stopClock() override { clockRunning = false; }
-    void closeWindow() override { closed = true; }
 };
 
 std::u16string numberText(long value) { return std::u16string(NumberText(value).view()); }
@@ -181,7 +165,7 @@ private:
         if (++m_presses > kMostPresses) return;
         m_lastWasPress = true;
         const long beepsBefore = m_view.beeps;
-        const int endsBefore = m_view.endMessages;
+        const long endsBefore = m_view.endMessages;
         const std::int16_t hits = m_engine.hits();
         const std::int16_t missed = m_engine.hitMissed();
         const bool expectedKey = !expected().empty() && expected()[0] == code;
@@ -189,7 +173,13 @@ private:
         const char16_t expectedChar = expected().empty() ? 0 : expected()[0];
         const KeyTally tallyBefore = m_record.tally(m_state->language, expectedChar);
         const std::size_t finishedCount = m_record.finishedCount();
-        m_engine.pressKey(code);
+        const KeyVerdict verdict = m_engine.pressKey(code);
+        const KeyVerdict due = !m_started       ? KeyVerdict::Refused
+                               : finishedBefore ? KeyVerdict::AfterTheEnd
+                               : expectedKey    ? KeyVerdict::Accepted
+                                                : KeyVerdict::Refused;
+        FUZZ_CHECK(verdict == due, "the answer to a key is %d, not %d", static_cast<int>(verdict),
+                   static_cast<int>(due));
         // Each key counts once, as a hit, a miss, or an "end of exercise".
         if (!m_started) {
             FUZZ_CHECK(m_view.beeps == beepsBefore + 1, "a key before any start did not beep");

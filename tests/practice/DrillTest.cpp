@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "StandInView.h"
 #include "Utf8.h"
 #include "practice/Drill.h"
 #include "practice/PracticeEngine.h"
@@ -19,6 +20,7 @@ using namespace daktylo;
 
 namespace {
 
+using daktylo::testing::StandInView;
 using daktylo::testing::utf8;
 
 std::vector<std::u16string> tokens(std::u16string_view line) {
@@ -269,17 +271,7 @@ TEST(Drill, aRunTypedInTheShippedCoursesGivesADrillOfItsWords) {
         ASSERT_EQ(loadLessons(*state, std::string(DAKTYLO_LESSONS) + "/" + c.file).problem,
                   LoadProblem::None);
         // Chapters 1 and 2 typed through, two wrong keys before every key.
-        class Silent final : public PracticeView {
-            void setText(Field, std::u16string_view) override {}
-            void showFinger(std::u16string_view) override {}
-            void showKey(std::u16string_view) override {}
-            void focusKeyboard() override {}
-            void beep() override {}
-            void showMessage(std::u16string_view, std::u16string_view) override {}
-            void runClock() override {}
-            void stopClock() override {}
-            void closeWindow() override {}
-        } view;
+        StandInView view(StandInView::Keep::Counts);
         RunRecord record;
         PracticeEngine engine(*state, view);
         engine.recordInto(&record);
@@ -345,34 +337,19 @@ TEST(Drill, installedAsACourseOfOneChapter) {
     EXPECT_EQ(state->curKef, 2);
 
     // Practised like a course: 1 of 1 chapters, moves within the drill, keys counted as a drill's.
-    class Counters final : public PracticeView {
-    public:
-        std::map<Field, std::u16string> shown;
-        std::u16string lastMessage;
-        void setText(Field f, std::u16string_view text) override { shown[f] = text; }
-        void showFinger(std::u16string_view) override {}
-        void showKey(std::u16string_view) override {}
-        void focusKeyboard() override {}
-        void beep() override {}
-        void showMessage(std::u16string_view text, std::u16string_view) override {
-            lastMessage = text;
-        }
-        void runClock() override {}
-        void stopClock() override {}
-        void closeWindow() override {}
-    } view;
+    StandInView view(StandInView::Keep::Texts);
     RunRecord record;
     record.notePractised(2, 7);
     PracticeEngine engine(*drillState, view);
     engine.recordInto(&record, true);
     engine.startExercise();
-    EXPECT_EQ(view.shown[Field::Kef_from] + u"/" + view.shown[Field::Kef_to], u"1/1");
-    EXPECT_EQ(view.shown[Field::Ask_from] + u"/" + view.shown[Field::Ask_to], u"1/3");
+    EXPECT_EQ(view.field(Field::Kef_from) + u"/" + view.field(Field::Kef_to), u"1/1");
+    EXPECT_EQ(view.field(Field::Ask_from) + u"/" + view.field(Field::Ask_to), u"1/3");
     engine.nextChapter();
     EXPECT_EQ(view.lastMessage, kNoNextChapter);
     engine.nextExercise();
     engine.nextExercise();
-    EXPECT_EQ(view.shown[Field::keimeno], u"έξι");
+    EXPECT_EQ(view.field(Field::keimeno), u"έξι");
     engine.nextExercise();
     EXPECT_EQ(view.lastMessage, kNoNextExercise);
     engine.pressKey(u'x');

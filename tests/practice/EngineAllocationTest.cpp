@@ -12,30 +12,11 @@
 #include <random>
 
 #include "CountingNew.h"
+#include "StandInView.h"
 #include "practice/PracticeEngine.h"
-#include "practice/PracticeView.h"
 #include "tutor/genDecls.h"
 
 using namespace daktylo;
-
-namespace {
-
-// A window that does nothing with what it is told: what is counted is the
-// engine's own.
-class SilentView final : public PracticeView {
-public:
-    void setText(Field, std::u16string_view) override {}
-    void showFinger(std::u16string_view) override {}
-    void showKey(std::u16string_view) override {}
-    void focusKeyboard() override {}
-    void beep() override {}
-    void showMessage(std::u16string_view, std::u16string_view) override {}
-    void runClock() override {}
-    void stopClock() override {}
-    void closeWindow() override {}
-};
-
-}  // namespace
 
 TEST(EngineAllocations, noneForAnyKeyOfEitherCourse) {
     for (const std::int16_t language : {1, 2}) {
@@ -44,7 +25,8 @@ TEST(EngineAllocations, noneForAnyKeyOfEitherCourse) {
         state->language = language;
         ASSERT_EQ(loadLanguage(*state).problem, LoadProblem::None)
             << "the shipped lessons belong beside the test";
-        SilentView view;
+        // Keeps counts alone: what is counted is the engine's own.
+        daktylo::testing::StandInView view(daktylo::testing::StandInView::Keep::Counts);
         PracticeEngine engine(*state, view);
         std::mt19937 random(7);
         long keys = 0, wrong = 0;

@@ -5,63 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "Utf8.h"
+#include "StandInView.h"
 #include "practice/PracticeEngine.h"
 
 using namespace daktylo;
 
 namespace {
 
-using daktylo::testing::utf8;
-
-// clang-format off
-const char* fieldName(Field f) {
-    switch (f) {
-        case Field::keimeno: return "keimeno";
-        case Field::typing: return "typing";
-        case Field::TimeTxt: return "TimeTxt";
-        case Field::PrecisionTxt: return "PrecisionTxt";
-        case Field::ButtonTxt: return "ButtonTxt";
-        case Field::Kef_from: return "Kef_from";
-        case Field::Kef_to: return "Kef_to";
-        case Field::Ask_from: return "Ask_from";
-        case Field::Ask_to: return "Ask_to";
-        case Field::TargetTxt: return "TargetTxt";
-    }
-    return "?";
-}
-// clang-format on
-
-// Writes every request down, in order, as a short line.
-class RecordingView final : public PracticeView {
-public:
-    std::vector<std::string> log;
-    bool clockRunning = false;
-    bool messageWhileClockRan = false;
-
-    std::vector<std::string> take() { return std::exchange(log, {}); }
-
-    void setText(Field f, std::u16string_view text) override {
-        log.push_back(std::string(fieldName(f)) + "=" + utf8(text));
-    }
-    void showFinger(std::u16string_view ch) override { log.push_back("finger=" + utf8(ch)); }
-    void showKey(std::u16string_view ch) override { log.push_back("key=" + utf8(ch)); }
-    void focusKeyboard() override { log.push_back("focus"); }
-    void beep() override { log.push_back("beep"); }
-    void showMessage(std::u16string_view text, std::u16string_view title) override {
-        messageWhileClockRan |= clockRunning;
-        log.push_back("message=" + utf8(text) + "|" + utf8(title));
-    }
-    void runClock() override {
-        clockRunning = true;
-        log.push_back("runClock");
-    }
-    void stopClock() override {
-        clockRunning = false;
-        log.push_back("stopClock");
-    }
-    void closeWindow() override { log.push_back("close"); }
-};
+using daktylo::testing::StandInView;
 
 using Log = std::vector<std::string>;
 
@@ -81,7 +32,7 @@ protected:
     void TearDown() override { EXPECT_FALSE(m_view.messageWhileClockRan); }
 
     std::unique_ptr<TutorState> m_state = std::make_unique<TutorState>();
-    RecordingView m_view;
+    StandInView m_view;
     PracticeEngine m_engine{*m_state, m_view};
 };
 
@@ -91,8 +42,8 @@ TEST_F(Engine, start_showsTextHintsAndCountersInOrderAndRunsTheClock) {
     m_state->seconds = 9;
     m_engine.startExercise();
     EXPECT_EQ(m_view.take(),
-              (Log{"keimeno=ασ", "typing=", "finger=α", "Kef_from=1", "Kef_to=2", "Ask_from=1",
-                   "Ask_to=2", "TargetTxt=80", "key=α", "focus", "runClock"}));
+              (Log{"started", "keimeno=ασ", "typing=", "finger=α", "Kef_from=1", "Kef_to=2",
+                   "Ask_from=1", "Ask_to=2", "TargetTxt=80", "key=α", "focus", "runClock"}));
     EXPECT_EQ(m_state->maxAsk, 2);
     EXPECT_EQ(m_state->seconds, 0);
     EXPECT_EQ(m_engine.ipoint(), 1);
@@ -102,16 +53,18 @@ TEST_F(Engine, start_showsTextHintsAndCountersInOrderAndRunsTheClock) {
 TEST_F(Engine, keys_correctWrongLastAndAfterTheEnd) {
     m_engine.startExercise();
     m_view.take();
+    EXPECT_EQ(m_engine.expected(), u'α');
 
-    m_engine.pressKey(u'α');
+    EXPECT_EQ(m_engine.pressKey(u'α'), KeyVerdict::Accepted);
     EXPECT_EQ(m_view.take(),
               (Log{"typing=α", "finger=σ", "key=σ", "PrecisionTxt=100%", "ButtonTxt=0"}));
 
     // Wrong letter form, wrong case, Backspace and Enter are all just misses.
     for (char16_t wrong : {u'ς', u'Σ', u'\b', u'\r'}) {
-        m_engine.pressKey(wrong);
+        EXPECT_EQ(m_engine.pressKey(wrong), KeyVerdict::Refused);
         EXPECT_EQ(m_view.take().front(), "beep");
     }
+    EXPECT_EQ(m_engine.expected(), u'σ');
     EXPECT_EQ(m_engine.hitMissed(), 4);
     EXPECT_EQ(m_engine.ipoint(), 2);
     EXPECT_EQ(m_engine.echoText(), u"α");
@@ -120,12 +73,14 @@ TEST_F(Engine, keys_correctWrongLastAndAfterTheEnd) {
     m_engine.tick();
     EXPECT_EQ(m_view.take(), (Log{"TimeTxt=1", "focus", "TimeTxt=2", "focus"}));
 
-    m_engine.pressKey(u'σ');
+    EXPECT_EQ(m_engine.pressKey(u'σ'), KeyVerdict::Accepted);
+    // The misses of the exercise last, once its figures are shown.
     EXPECT_EQ(m_view.take(),
               (Log{"typing=ασ", "finger=", "key=", "stopClock", "message=Τέλος άσκησης|Πληροφορία",
-                   "PrecisionTxt=33%", "ButtonTxt=60"}));
+                   "PrecisionTxt=33%", "ButtonTxt=60", "misses=σ4"}));
+    EXPECT_EQ(m_engine.expected(), u'\0');
 
-    m_engine.pressKey(u'x');
+    EXPECT_EQ(m_engine.pressKey(u'x'), KeyVerdict::AfterTheEnd);
     EXPECT_EQ(m_view.take(), (Log{"stopClock", "message=Τέλος άσκησης|Πληροφορία",
                                   "PrecisionTxt=33%", "ButtonTxt=60"}));
     EXPECT_EQ(m_engine.hits(), 2);
@@ -162,7 +117,7 @@ TEST_F(Engine, moves_acceptedAndRefused) {
     EXPECT_EQ(m_view.take(), (Log{"stopClock", "message=Πρώτο  Κεφάλαιο|Πληροφορία", "focus"}));
 
     m_engine.nextExercise();
-    EXPECT_EQ(m_view.take().at(1), "keimeno=δ");
+    EXPECT_EQ(m_view.take().at(2), "keimeno=δ");
     EXPECT_EQ(m_state->curAsk, 2);
     m_engine.nextExercise();
     EXPECT_EQ(
@@ -174,8 +129,9 @@ TEST_F(Engine, moves_acceptedAndRefused) {
     m_engine.nextChapter();
     Log log = m_view.take();
     EXPECT_EQ(log.at(0), "stopClock");
-    EXPECT_EQ(log.at(1), "keimeno= ά");
-    EXPECT_EQ(log.at(3), "finger= ");
+    EXPECT_EQ(log.at(1), "started");
+    EXPECT_EQ(log.at(2), "keimeno= ά");
+    EXPECT_EQ(log.at(4), "finger= ");
     EXPECT_EQ(m_state->curKef, 2);
     EXPECT_EQ(m_state->curAsk, 1);
     m_engine.nextChapter();
@@ -188,7 +144,7 @@ TEST_F(Engine, moves_acceptedAndRefused) {
               (Log{"typing= ", "finger=ά", "key=ά", "PrecisionTxt=100%", "ButtonTxt=0"}));
 
     m_engine.previousChapter();
-    EXPECT_EQ(m_view.take().at(1), "keimeno=ασ");
+    EXPECT_EQ(m_view.take().at(2), "keimeno=ασ");
     EXPECT_EQ(m_state->curKef, 1);
     EXPECT_EQ(m_state->curAsk, 1);
 
@@ -212,15 +168,16 @@ TEST_F(Engine, emptyExercise_noHintsAndTheFirstKeyEndsIt) {
     m_state->curKef = 4;
     m_engine.startExercise();
     EXPECT_EQ(m_view.take(),
-              (Log{"keimeno=", "typing=", "finger=", "Kef_from=4", "Kef_to=2", "Ask_from=1",
-                   "Ask_to=0", "TargetTxt=80", "key=", "focus", "runClock"}));
-    m_engine.pressKey(u'a');
+              (Log{"started", "keimeno=", "typing=", "finger=", "Kef_from=4", "Kef_to=2",
+                   "Ask_from=1", "Ask_to=0", "TargetTxt=80", "key=", "focus", "runClock"}));
+    EXPECT_EQ(m_engine.pressKey(u'a'), KeyVerdict::AfterTheEnd);
     EXPECT_EQ(m_view.take(), (Log{"stopClock", "message=Τέλος άσκησης|Πληροφορία",
                                   "PrecisionTxt=0%", "ButtonTxt=0"}));
 }
 
 TEST_F(Engine, keyBeforeAnyStart_isRefusedAndCountsNothing) {
-    m_engine.pressKey(u'α');
+    EXPECT_EQ(m_engine.expected(), u'\0');
+    EXPECT_EQ(m_engine.pressKey(u'α'), KeyVerdict::Refused);
     EXPECT_EQ(m_view.take(), (Log{"beep"}));
     EXPECT_EQ(m_engine.hitMissed(), 0);
 }
@@ -238,7 +195,7 @@ TEST_F(Engine, nextExerciseBeforeAnyStart_usesTheCountLeftByLoading) {
 TEST_F(Engine, negativeTargetShowsItsSign) {
     m_state->target = -3;
     m_engine.startExercise();
-    EXPECT_EQ(m_view.log.at(7), "TargetTxt=-3");
+    EXPECT_EQ(m_view.log.at(8), "TargetTxt=-3");
 }
 
 TEST_F(Engine, longSession_countersStopAtTheirLimitAndKeysPerMinuteStaysRight) {

@@ -57,14 +57,16 @@ TEST_P(PracticeWindowLook, keepsItsColoursFontsAndWholeTextsOnAForeignDesktop) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    // An exercise under way, with a wrong key: every box shows a text.
+    // An exercise under way, with a wrong key of the other alphabet: every
+    // box shows a text, and the notice of the slip shows.
     QTest::mouseClick(window.findChild<QWidget*>(QStringLiteral("cmdStart")), Qt::LeftButton);
     QWidget* picture = window.findChild<QWidget*>(QStringLiteral("Picture1"));
     const QString exercise = window.findChild<QLineEdit*>(QStringLiteral("keimeno"))->text();
     ASSERT_GE(exercise.size(), 2);
     typeKey(picture, exercise.left(1));
-    typeKey(picture,
-            exercise.at(1) == QLatin1Char('x') ? QStringLiteral("y") : QStringLiteral("x"));
+    typeKey(picture, layout == PracticeLayout::Greek ? QStringLiteral("x") : QStringLiteral("ξ"));
+    const QWidget* notice = window.findChild<QWidget*>(QStringLiteral("slipNotice"));
+    ASSERT_TRUE(notice->isVisible());
     ASSERT_FALSE(window.findChild<QWidget*>(QStringLiteral("typing"))
                      ->property("text")
                      .toString()
@@ -84,6 +86,10 @@ TEST_P(PracticeWindowLook, keepsItsColoursFontsAndWholeTextsOnAForeignDesktop) {
             << box->objectName().toStdString();
     }
     EXPECT_EQ(shown.pixelColor(QPoint(345, 120) * shown.devicePixelRatio()), QColor(6, 26, 106));
+    // The notice white, with navy text, whatever the desktop's palette.
+    const QPoint noticeEdge = notice->mapTo(&window, QPoint(4, notice->height() / 2));
+    EXPECT_EQ(shown.pixelColor(noticeEdge * shown.devicePixelRatio()), QColor(Qt::white));
+    EXPECT_EQ(notice->palette().color(QPalette::WindowText), QColor(6, 26, 106));
     const QWidget* frame = window.findChild<QWidget*>(QStringLiteral("Frame1"));
     EXPECT_EQ(shown.pixelColor(frame->mapTo(&window, QPoint(20, 180)) * shown.devicePixelRatio()),
               QColor(0x29, 0x33, 0x67));
@@ -91,9 +97,9 @@ TEST_P(PracticeWindowLook, keepsItsColoursFontsAndWholeTextsOnAForeignDesktop) {
     const DesignFont arial{"Arial", 12, true};
     const DesignFont counter{"MS Sans Serif", 12, true};
     const DesignFont arrows{"MS Sans Serif", 9.75, true};
-    const DesignFont notice{"MS Sans Serif", 8.25, true};
+    const DesignFont noticeFont{"MS Sans Serif", 8.25, true};
     expectDesignFonts(&window, {{QStringLiteral("keimeno"), arial},
-                                {QStringLiteral("slipNotice"), notice},
+                                {QStringLiteral("slipNotice"), noticeFont},
                                 {QStringLiteral("typing"), arial},
                                 {QStringLiteral("Kef_from"), counter},
                                 {QStringLiteral("Kef_to"), counter},

@@ -946,7 +946,28 @@ TEST_F(PracticeWindowTest, refusedKey_markedOnTheKeyStruckForAMoment_theMarkerUn
     EXPECT_TRUE(keyboard->refusedKey().isEmpty());
 }
 
-TEST_F(PracticeWindowTest, slips_namedOverTheKeyboardUntilTheKeyboardIsRight) {
+namespace {
+
+// The notice of a slip hides nothing of the keyboard: it lies under it, in
+// the window, and the reminder whose place it takes is hidden meanwhile.
+void expectInTheRemindersPlace(QLabel* notice, QLabel* reminder) {
+    const QWidget* window = notice->window();
+    const QRect keyboard = window->findChild<QWidget*>(QStringLiteral("Picture1"))->geometry();
+    const QRect place = notice->geometry();
+    EXPECT_GT(place.top(), keyboard.bottom()) << "under the keyboard's last row";
+    EXPECT_TRUE(QRect(0, 0, 640, 480).contains(place));
+    EXPECT_EQ(place.left(), reminder->x());
+    EXPECT_EQ(place.right(), keyboard.right());
+    EXPECT_FALSE(reminder->isVisible());
+    // One line, whole, in the window's own bold dialog font.
+    EXPECT_LE(notice->heightForWidth(place.width()), place.height());
+    EXPECT_LE(notice->fontMetrics().horizontalAdvance(notice->text()),
+              notice->contentsRect().width());
+}
+
+}  // namespace
+
+TEST_F(PracticeWindowTest, slips_namedUnderTheKeyboardUntilTheKeyboardIsRight) {
     const QString latin = QStringLiteral(
         "Το πληκτρολόγιο γράφει λατινικά: αλλάξτε σε ελληνικά με αριστερό Alt+Shift");
     const QString greek =
@@ -957,13 +978,17 @@ TEST_F(PracticeWindowTest, slips_namedOverTheKeyboardUntilTheKeyboardIsRight) {
     auto* notice = child<QLabel>("slipNotice");
     EXPECT_FALSE(notice->isVisible());
 
+    auto* reminder = child<QLabel>("minima");
+
     strike(picture(), 38, QStringLiteral("a"));  // the US layout left on
     EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(notice->text(), latin);
     EXPECT_EQ(notice->accessibleName(), latin);
     EXPECT_TRUE(picture()->accessibleDescription().startsWith(latin));
+    expectInTheRemindersPlace(notice, reminder);
     strike(picture(), 38, QStringLiteral("α"));  // switched: the next Greek letter
     EXPECT_FALSE(notice->isVisible());
+    EXPECT_TRUE(reminder->isVisible());
     EXPECT_FALSE(picture()->accessibleDescription().contains(latin));
 
     strike(picture(), 38, QStringLiteral("Ά"), true);  // ά expected, Caps Lock on
@@ -992,6 +1017,7 @@ TEST_F(PracticeWindowTest, slips_namedOverTheKeyboardUntilTheKeyboardIsRight) {
     strike(picture(), 44, QStringLiteral("ξ"));  // the Greek layout left on
     EXPECT_EQ(child<QLabel>("slipNotice")->text(), greek);
     EXPECT_TRUE(child<QLabel>("slipNotice")->isVisible());
+    expectInTheRemindersPlace(child<QLabel>("slipNotice"), child<QLabel>("minima"));
     strike(picture(), 44, QStringLiteral("j"));
     EXPECT_FALSE(child<QLabel>("slipNotice")->isVisible());
     strike(picture(), 45, QStringLiteral("K"), true);

@@ -30,12 +30,6 @@ TEST(Results, missesGatheredOnTheirKeys_mostFirst) {
         << "Greek letters have no key on the US layout";
 }
 
-TEST(Results, missesInWords) {
-    const std::vector<CharacterCount> misses = {{u'σ', 2}, {u'ξ', 1}, {u' ', 3}};
-    EXPECT_EQ(utf8(missesText(misses)), "Λάθη: σ 2, ξ 1, διάστημα 3");
-    EXPECT_EQ(utf8(missesText({})), "Χωρίς λάθη");
-}
-
 TEST(Results, runOfOneLanguage_itsTableAndSummary) {
     RunRecord record;
     record.noteFinished({1, 3, 12, 40, 95, 87, false});

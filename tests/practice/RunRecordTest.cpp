@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "StandInView.h"
 #include "Utf8.h"
 #include "practice/PracticeEngine.h"
 #include "practice/RunRecord.h"
@@ -13,58 +14,10 @@ using namespace daktylo;
 
 namespace {
 
+using daktylo::testing::StandInView;
 using daktylo::testing::utf8;
 
-std::string missesText(std::span<const CharacterCount> misses) {
-    std::string out = "misses=";
-    for (const CharacterCount& m : misses) {
-        out += utf8(std::u16string(1, m.character)) + std::to_string(m.count) + " ";
-    }
-    return out;
-}
-
-// Writes down the requests a window of this feature cares about, in order;
-// with `everything`, every request.
-class LoggingView final : public PracticeView {
-public:
-    explicit LoggingView(bool everything = false) : m_everything(everything) {}
-
-    std::vector<std::string> log;
-    std::u16string time, accuracy, perMinute;
-
-    void setText(Field f, std::u16string_view text) override {
-        if (f == Field::TimeTxt) time = text;
-        if (f == Field::PrecisionTxt) accuracy = text;
-        if (f == Field::ButtonTxt) perMinute = text;
-        static const char* const names[] = {"keimeno",   "typing",   "TimeTxt", "PrecisionTxt",
-                                            "ButtonTxt", "Kef_from", "Kef_to",  "Ask_from",
-                                            "Ask_to",    "TargetTxt"};
-        if (m_everything || f == Field::keimeno || f == Field::PrecisionTxt ||
-            f == Field::ButtonTxt) {
-            log.push_back(std::string(names[static_cast<int>(f)]) + "=" + utf8(text));
-        }
-    }
-    void showFinger(std::u16string_view ch) override { full("finger=" + utf8(ch)); }
-    void showKey(std::u16string_view ch) override { full("key=" + utf8(ch)); }
-    void focusKeyboard() override { full("focus"); }
-    void beep() override { log.push_back("beep"); }
-    void showMessage(std::u16string_view text, std::u16string_view) override {
-        log.push_back("message=" + utf8(text));
-    }
-    void runClock() override { full("runClock"); }
-    void stopClock() override { full("stopClock"); }
-    void closeWindow() override { full("close"); }
-    void exerciseStarted() override { log.push_back("started"); }
-    void showMisses(std::span<const CharacterCount> misses) override {
-        log.push_back(missesText(misses));
-    }
-
-private:
-    void full(std::string line) {
-        if (m_everything) log.push_back(std::move(line));
-    }
-    bool m_everything;
-};
+using Keep = StandInView::Keep;
 
 // A small course: 1.1 "ασ", 1.2 "αα", 2.1 "Σσά", 3.1 empty, 4.1 "δ".
 std::unique_ptr<TutorState> smallCourse(std::int16_t language) {
@@ -106,7 +59,7 @@ std::ostream& operator<<(std::ostream& out, const Finished& f) {
 // Types each exercise through an engine that notes into `record`.
 void typeRun(RunRecord& record, std::int16_t language, bool drill, const std::vector<Typed>& run) {
     auto state = smallCourse(language);
-    LoggingView view;
+    StandInView view(Keep::Counts);
     PracticeEngine engine(*state, view);
     engine.recordInto(&record, drill);
     for (const Typed& t : run) {
@@ -249,7 +202,7 @@ TEST(RunRecord, theFiguresOfAFinishedExerciseAreThoseTheWindowShowed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.chapter << "." << c.exercise);
         auto state = smallCourse(1);
-        LoggingView view;
+        StandInView view(Keep::Texts);
         PracticeEngine engine(*state, view);
         RunRecord record;
         engine.recordInto(&record);
@@ -270,9 +223,9 @@ TEST(RunRecord, theFiguresOfAFinishedExerciseAreThoseTheWindowShowed) {
         EXPECT_EQ(f.accuracy, c.accuracy);
         EXPECT_EQ(f.keysPerMinute, c.perMinute);
         // The same as on screen once "Τέλος άσκησης" was answered.
-        EXPECT_EQ(utf8(view.accuracy), std::to_string(f.accuracy) + "%");
-        EXPECT_EQ(utf8(view.perMinute), std::to_string(f.keysPerMinute));
-        EXPECT_EQ(utf8(view.time), c.seconds > 0 ? std::to_string(f.seconds) : "");
+        EXPECT_EQ(utf8(view.field(Field::PrecisionTxt)), std::to_string(f.accuracy) + "%");
+        EXPECT_EQ(utf8(view.field(Field::ButtonTxt)), std::to_string(f.keysPerMinute));
+        EXPECT_EQ(utf8(view.field(Field::TimeTxt)), c.seconds > 0 ? std::to_string(f.seconds) : "");
 
         // Keys after the end note nothing more.
         engine.tick();
@@ -286,7 +239,7 @@ TEST(RunRecord, anAttachedRecordChangesNothingTheWindowIsAskedFor) {
     std::vector<std::string> logs[2];
     for (int attached = 0; attached < 2; ++attached) {
         auto state = smallCourse(1);
-        LoggingView view(true);
+        StandInView view;
         PracticeEngine engine(*state, view);
         RunRecord record;
         if (attached) engine.recordInto(&record);
@@ -310,45 +263,46 @@ TEST(RunRecord, theMissesOfTheExerciseAreShownAtItsEndAndClearedAtEveryStart) {
     state->lessonText[1][2] = u"α";
     state->maxKef = 1;
     state->curKef = state->curAsk = 1;
-    LoggingView view;
+    StandInView view;
     PracticeEngine engine(*state, view);  // no record: the picture needs none
+    // What the picture of the keyboard is told, and the figures around it.
+    const auto picture = [&view] {
+        return view.take(
+            {"started", "keimeno", "beep", "message", "PrecisionTxt", "ButtonTxt", "misses"});
+    };
 
     engine.startExercise();
-    EXPECT_EQ(view.log, (std::vector<std::string>{"started", "keimeno=σξσ"}));
-    view.log.clear();
+    EXPECT_EQ(picture(), (std::vector<std::string>{"started", "keimeno=σξσ"}));
     // ξ is missed first, then σ overtakes it.
     for (char16_t key : std::u16string(u"σxξyy")) engine.pressKey(key);
-    EXPECT_EQ(missesText(engine.exerciseMisses()), "misses=σ2 ξ1 ");
-    view.log.clear();
+    EXPECT_EQ(StandInView::missesLine(engine.exerciseMisses()), "misses=σ2 ξ1");
+    picture();
     engine.pressKey(u'z');  // a third miss at the last σ
     engine.pressKey(u'σ');
-    EXPECT_EQ(view.log, (std::vector<std::string>{"beep", "PrecisionTxt=33%", "ButtonTxt=0",
-                                                  "message=Τέλος άσκησης", "PrecisionTxt=43%",
-                                                  "ButtonTxt=0", "misses=σ3 ξ1 "}));
-    view.log.clear();
+    EXPECT_EQ(picture(),
+              (std::vector<std::string>{"beep", "PrecisionTxt=33%", "ButtonTxt=0",
+                                        "message=Τέλος άσκησης|Πληροφορία", "PrecisionTxt=43%",
+                                        "ButtonTxt=0", "misses=σ3 ξ1"}));
     engine.pressKey(u'q');  // after the end: the picture stays as it is
-    EXPECT_EQ(view.log, (std::vector<std::string>{"message=Τέλος άσκησης", "PrecisionTxt=43%",
-                                                  "ButtonTxt=0"}));
+    EXPECT_EQ(picture(), (std::vector<std::string>{"message=Τέλος άσκησης|Πληροφορία",
+                                                   "PrecisionTxt=43%", "ButtonTxt=0"}));
 
-    view.log.clear();
     engine.nextExercise();
-    EXPECT_EQ(view.log.front(), "started");
+    EXPECT_EQ(picture().front(), "started");
     EXPECT_TRUE(engine.exerciseMisses().empty());
-    view.log.clear();
     engine.pressKey(u'α');  // without a miss: an empty list at the end
-    EXPECT_EQ(view.log.back(), "misses=");
+    EXPECT_EQ(picture().back(), "misses=");
 
     // Equal counts keep the order of the first miss, not that of the codes.
-    view.log.clear();
     state->curAsk = 1;
     engine.startExercise();
     for (char16_t key : std::u16string(u"xσyξσ")) engine.pressKey(key);
-    EXPECT_EQ(view.log.back(), "misses=σ1 ξ1 ");
+    EXPECT_EQ(picture().back(), "misses=σ1 ξ1");
     // Two misses at one position count two.
     state->curAsk = 2;
     engine.startExercise();
     for (char16_t key : std::u16string(u"xxα")) engine.pressKey(key);
-    EXPECT_EQ(view.log.back(), "misses=α2 ");
+    EXPECT_EQ(picture().back(), "misses=α2");
 }
 
 TEST(RunRecord, anExerciseWithThousandsOfDistinctCharactersKeepsTheFirstOnes) {
@@ -358,7 +312,7 @@ TEST(RunRecord, anExerciseWithThousandsOfDistinctCharactersKeepsTheFirstOnes) {
     state->language = 1;
     state->lessonText[1][1] = text;
     state->curKef = state->curAsk = 1;
-    LoggingView view;
+    StandInView view(Keep::Counts);
     PracticeEngine engine(*state, view);
     RunRecord record;
     engine.recordInto(&record);

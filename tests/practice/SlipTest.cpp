@@ -34,6 +34,14 @@ TEST(Slip, namedFromTheKeysAndGoneWhenTheKeyboardIsRight) {
         {"Greek letter in the English course", false,
          {{u'a', u'α', true, false}, {u'a', u'a', false, false}},
          {Slip::GreekLayout, Slip::None}},
+        // Any letter of the other alphabet tells the layout: a French é, a
+        // polytonic ἀ (which is of the right alphabet in the Greek course).
+        {"a Latin letter of another European layout in the Greek course", true,
+         {{u'α', u'é', true, false}, {u'α', u'\u1F00', true, false}},
+         {Slip::LatinLayout, Slip::None}},
+        {"a polytonic Greek letter in the English course", false,
+         {{u'a', u'\u1F00', true, false}, {u'a', u'ß', true, false}},
+         {Slip::GreekLayout, Slip::None}},
         {"a Latin letter where a mark is expected names nothing", true,
          {{u',', u'a', true, false}, {u' ', u'q', true, false}},
          {Slip::None, Slip::None}},
@@ -83,21 +91,11 @@ TEST(Slip, aNewExerciseEndsTheLayoutNoticeButNotCapsLocks) {
     EXPECT_EQ(caps.shown(), Slip::None);
 }
 
-TEST(Slip, textsAndLetters) {
+TEST(Slip, texts) {
     EXPECT_EQ(slipText(Slip::None), u"");
     EXPECT_EQ(slipText(Slip::LatinLayout),
               u"Το πληκτρολόγιο γράφει λατινικά: αλλάξτε σε ελληνικά με αριστερό Alt+Shift");
     EXPECT_EQ(slipText(Slip::GreekLayout),
               u"Το πληκτρολόγιο γράφει ελληνικά: αλλάξτε σε αγγλικά με αριστερό Alt+Shift");
     EXPECT_EQ(slipText(Slip::CapsLock), u"Το Caps Lock είναι ενεργό: πατήστε το για να το σβήσετε");
-    for (const char16_t c : std::u16string_view(u"αωςάώϊΐΰΑΩΆΏΪΫ"))
-        EXPECT_TRUE(isGreekLetter(c)) << int(c);
-    for (const char16_t c : std::u16string_view(u"az AZ;·΄\u03A2"))
-        EXPECT_FALSE(isGreekLetter(c)) << int(c);
-    EXPECT_EQ(smallLetter(u'Ώ'), u'ώ');
-    EXPECT_EQ(smallLetter(u'Ϋ'), u'ϋ');
-    EXPECT_EQ(smallLetter(u'Σ'), u'σ');
-    EXPECT_EQ(smallLetter(u'Q'), u'q');
-    EXPECT_EQ(smallLetter(u'ς'), u'ς');
-    EXPECT_EQ(smallLetter(u'1'), u'1');
 }

@@ -10,52 +10,13 @@
 #include <random>
 #include <string>
 
+#include "StandInView.h"
 #include "practice/PracticeEngine.h"
 
 using namespace daktylo;
+using daktylo::testing::StandInView;
 
 namespace {
-
-class CountingView final : public PracticeView {
-public:
-    std::u16string time, accuracy, perMinute;
-    std::size_t echoLength = 0;
-    long beeps = 0;
-    long endMessages = 0;
-    long otherMessages = 0;
-    bool clockRunning = false;
-    bool messageWhileClockRan = false;
-
-    void setText(Field field, std::u16string_view text) override {
-        switch (field) {
-            case Field::TimeTxt:
-                time = text;
-                break;
-            case Field::PrecisionTxt:
-                accuracy = text;
-                break;
-            case Field::ButtonTxt:
-                perMinute = text;
-                break;
-            case Field::typing:
-                echoLength = text.size();
-                break;
-            default:
-                break;
-        }
-    }
-    void showFinger(std::u16string_view) override {}
-    void showKey(std::u16string_view) override {}
-    void focusKeyboard() override {}
-    void beep() override { ++beeps; }
-    void showMessage(std::u16string_view text, std::u16string_view) override {
-        messageWhileClockRan |= clockRunning;
-        (text == kEndOfExercise ? endMessages : otherMessages) += 1;
-    }
-    void runClock() override { clockRunning = true; }
-    void stopClock() override { clockRunning = false; }
-    void closeWindow() override {}
-};
 
 // Greek letters, accented ones and the blank, in a pattern that never repeats
 // with a short period.
@@ -75,13 +36,11 @@ protected:
         m_state->curAsk = 1;
         m_engine.startExercise();
     }
-    char16_t expected() const {
-        return m_engine.exerciseText()[static_cast<std::size_t>(m_engine.ipoint() - 1)];
-    }
+    char16_t expected() const { return m_engine.expected(); }
     void TearDown() override { EXPECT_FALSE(m_view.messageWhileClockRan); }
 
     std::unique_ptr<TutorState> m_state = std::make_unique<TutorState>();
-    CountingView m_view;
+    StandInView m_view{StandInView::Keep::Texts};
     PracticeEngine m_engine{*m_state, m_view};
 };
 
@@ -91,15 +50,16 @@ TEST_F(LongSession, tenHoursOfTicks_theClockStopsAt32767AndNeverWraps) {
     start(u"ασ");
     for (long second = 1; second <= 36000; ++second) {
         m_engine.tick();
-        const long shown = std::stol(std::string(m_view.time.begin(), m_view.time.end()));
+        const std::u16string& time = m_view.field(Field::TimeTxt);
+        const long shown = std::stol(std::string(time.begin(), time.end()));
         ASSERT_EQ(shown, std::min(second, 32767L)) << "after " << second << " ticks";
     }
     EXPECT_EQ(m_state->seconds, 32767);
-    EXPECT_EQ(m_view.time, u"32767");
+    EXPECT_EQ(m_view.field(Field::TimeTxt), u"32767");
 
     m_engine.pressKey(u'α');  // one key in nine hours: 0.0018 keys per minute
-    EXPECT_EQ(m_view.accuracy, u"100%");
-    EXPECT_EQ(m_view.perMinute, u"0");
+    EXPECT_EQ(m_view.field(Field::PrecisionTxt), u"100%");
+    EXPECT_EQ(m_view.field(Field::ButtonTxt), u"0");
 }
 
 TEST_F(LongSession, longestExercise_isTypedToItsEnd) {
@@ -117,10 +77,10 @@ TEST_F(LongSession, longestExercise_isTypedToItsEnd) {
     EXPECT_EQ(m_view.echoLength, 32766u);
     EXPECT_EQ(m_view.endMessages, 1);
     EXPECT_FALSE(m_view.clockRunning);
-    EXPECT_EQ(m_view.accuracy, u"100%");
+    EXPECT_EQ(m_view.field(Field::PrecisionTxt), u"100%");
     // 327 ticks came: 32,766 × 60 / 327 = 6012.1 keys per minute, far past
     // what 16 bits of hits × 60 would hold.
-    EXPECT_EQ(m_view.perMinute, u"6012");
+    EXPECT_EQ(m_view.field(Field::ButtonTxt), u"6012");
 
     m_engine.pressKey(text[0]);
     EXPECT_EQ(m_view.endMessages, 2);
@@ -169,5 +129,5 @@ TEST_F(LongSession, hundredThousandKeys_eachCountsOnce) {
     EXPECT_EQ(hitsSent + m_view.beeps + afterTheEnd, 100000);
     EXPECT_EQ(m_engine.echoText(), text);
     // 32,766 hits and 32,767 misses shown as the quotient, not as a wrapped sum.
-    EXPECT_EQ(m_view.accuracy, u"50%");
+    EXPECT_EQ(m_view.field(Field::PrecisionTxt), u"50%");
 }
