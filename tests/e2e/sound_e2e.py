@@ -22,7 +22,6 @@ through a socket the test's tools alone use).
         that leads nowhere, and client.conf asking for the local machine
         over TCP: the tutor finds the server on 127.0.0.1:4713 and is heard
         there; the link and the temporary folder are left as they were.
-
     sound_e2e.py autospawn --daktylo PATH --lessons-tool PATH
         No server anywhere, no cookie anywhere, and client.conf asking the
         client library to start the user's server (autospawn, the daemon a
