@@ -116,8 +116,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation, fonts-dejavu-core")
 # The beep plays the sound theme's bell through the desktop's sound server;
-# the tutor loads libcanberra when it connects, so no linker entry names it.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcanberra0, libcanberra-pulse, sound-theme-freedesktop")
+# the tutor loads libpulse (and libsndfile, which it brings) when it
+# connects, so no linker entry names it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libpulse0, sound-theme-freedesktop")
 if(Qt6Gui_VERSION)
     # The fonts' aliases go through Qt's platform font API, which holds only
     # within the Qt release the tutor was built with.

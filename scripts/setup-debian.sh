@@ -15,7 +15,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-private-dev qt6-svg-dev qt6-qpa-plugins libgl-dev libxkbcommon-dev
-    libcanberra-dev libcanberra-pulse sound-theme-freedesktop
+    libpulse-dev libsndfile1-dev sound-theme-freedesktop
     fonts-liberation fonts-dejavu-core
     googletest libgtest-dev
     xvfb xauth xdotool x11-xkb-utils x11-utils x11-apps

@@ -24,8 +24,6 @@
 #include <malloc.h>
 #endif
 
-#include "toolkit/Sound.h"
-
 namespace daktylo::toolkit {
 
 namespace {
@@ -144,7 +142,6 @@ std::thread loadFontConfigurationAside() {
 }  // namespace
 
 std::unique_ptr<QApplication> startApplication(int& argc, char** argv) {
-    keepSoundFilesInMemory();
     if (!chooseWindowSystem()) {
         reportNoDisplay();
         return nullptr;

@@ -64,6 +64,10 @@ class Failure(Exception):
     pass
 
 
+class Unavailable(Exception):
+    """What a test needs is not there where it runs (it is skipped)."""
+
+
 def wait_until(condition, timeout, what, interval=POLL_SECONDS):
     """Calls condition() every `interval` seconds until it gives something
     true, and returns that. After `timeout` seconds raises Failure(what), or
@@ -330,9 +334,6 @@ class Desktop:
         self.env["PULSE_CLIENTCONFIG"] = os.path.join(self.env["XDG_RUNTIME_DIR"], "pulse.conf")
         with open(self.env["PULSE_CLIENTCONFIG"], "w") as config:
             config.write("autospawn = no\n")
-        # Nor a sound card of the machine, through the sound library's ALSA
-        # driver: only a driver that does not exist leaves it the X bell.
-        self.env["CANBERRA_DRIVER"] = "none"
         # The course beside the tutor, not one the machine's user keeps in
         # ~/.local/share/daktylo.
         self.env["XDG_DATA_HOME"] = os.path.join(self.env["XDG_RUNTIME_DIR"], "data")
@@ -589,7 +590,8 @@ def run(modes, needs=(), options=None, doc=None):
     --daktylo and --lessons-tool (made absolute) and what `options(parser)`
     adds. `needs` names the programs the test needs: a tuple, a dict by mode,
     or a function of the arguments. When one is missing the test says so and
-    is skipped (77); a Failure is printed as "FAILED: …" and gives 1."""
+    is skipped (77), as it is when it raises Unavailable; a Failure is printed
+    as "FAILED: …" and gives 1."""
     parser = argparse.ArgumentParser(description=doc)
     if isinstance(modes, dict):
         parser.add_argument("what", choices=list(modes))
@@ -613,6 +615,9 @@ def run(modes, needs=(), options=None, doc=None):
         return SKIP
     try:
         (modes[args.what] if isinstance(modes, dict) else modes)(args)
+    except Unavailable as reason:
+        print(f"skipped: {reason}", file=sys.stderr)
+        return SKIP
     except Failure as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         return 1

@@ -372,26 +372,50 @@ def seen(args):
 # --- heard: the beep on the sound server ---------------------------------------
 
 class SoundServer:
-    """A PulseAudio server of the test's own: one null sink, reached through
-    a socket in the session's runtime folder."""
+    """A PulseAudio server of the test's own, in a folder of the session's
+    runtime folder: one null sink, an anonymous socket (`socket`, which the
+    test's tools use, and the tutor where it is told to), and whatever more
+    start() is given. It can be stopped and started again as it was."""
 
     SINK = "t"
 
-    def __init__(self, session):
-        folder = os.path.join(session.env["XDG_RUNTIME_DIR"], "sound-server")
-        os.makedirs(folder, mode=0o700)
-        self.socket = os.path.join(folder, "native")
+    def __init__(self, session, name="sound-server"):
         self.session = session
-        self.env = dict(session.env, HOME=folder, PULSE_SERVER="unix:" + self.socket)
-        self.process = session.spawn(
+        self.folder = os.path.join(session.env["XDG_RUNTIME_DIR"], name)
+        os.makedirs(self.folder, mode=0o700)
+        self.socket = os.path.join(self.folder, "native")
+        tools_conf = os.path.join(self.folder, "tools.conf")
+        with open(tools_conf, "w") as conf:
+            conf.write("autospawn = no\n")
+        # Its cookie and state in its own folder, not in the learner's home,
+        # where the tutor would find the cookie.
+        self.env = dict(session.env, HOME=self.folder, XDG_CONFIG_HOME=self.folder,
+                        PULSE_SERVER="unix:" + self.socket, PULSE_CLIENTCONFIG=tools_conf)
+        self.env.pop("PULSE_COOKIE", None)
+        self.modules = [f"module-null-sink sink_name={self.SINK}",
+                        f"module-native-protocol-unix auth-anonymous=1 socket={self.socket}"]
+        self.process = None
+
+    def cookie(self, name):
+        """A new cookie file in the server's folder."""
+        path = os.path.join(self.folder, name)
+        with open(path, "wb") as cookie:
+            cookie.write(os.urandom(256))
+        return path
+
+    def start(self, modules=()):
+        self.modules += modules
+        self.process = self.session.spawn(
             "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-            f"--load=module-null-sink sink_name={self.SINK}",
-            f"--load=module-native-protocol-unix auth-anonymous=1 socket={self.socket}",
-            env=self.env)
+            *(f"--load={module}" for module in self.modules), env=self.env)
         wait_until(lambda: self.pactl("info") or self.process.poll() is not None, 15,
-                   lambda: "the sound server did not start: " + session.logs())
+                   lambda: "the sound server did not start: " + self.session.logs())
         if self.process.poll() is not None:
-            raise Failure("the sound server ended: " + session.logs())
+            raise Failure("the sound server ended: " + self.session.logs())
+        return self
+
+    def stop(self):
+        stop(self.process)
 
     def pactl(self, *args):
         result = subprocess.run(["pactl", *args], env=self.env, capture_output=True, text=True,
@@ -457,14 +481,19 @@ def written_since(home, before):
     return sorted(path for path, seen in files_in(home).items() if before.get(path) != seen)
 
 
-def sound_connection_over(pid, threads_before):
-    """Whether the tutor has tried to connect to a sound server and is done:
-    the sound library is loaded, and no thread started since `threads_before`
-    runs any more (where no server answers, the thread that tried ends)."""
-    with open(f"/proc/{pid}/maps") as maps:
-        if "libcanberra" not in maps.read():
-            return False
-    return not set(os.listdir(f"/proc/{pid}/task")) - threads_before
+def sound_connection_tried(pid):
+    """Whether the tutor has begun to connect to a sound server: where no
+    cookie exists, it makes the one it hands the sound server's client
+    library (a file in memory, among its open files) just before its first
+    try, and that try is over at once where no server is there to answer."""
+    folder = f"/proc/{pid}/fd"
+    for name in os.listdir(folder):
+        try:
+            if "sound-server-cookie" in os.readlink(os.path.join(folder, name)):
+                return True
+        except OSError:
+            continue  # closed meanwhile
+    return False
 
 
 def heard(args):
@@ -472,9 +501,8 @@ def heard(args):
     recording = None
     server = None
     try:
-        server = SoundServer(learner.session)
+        server = SoundServer(learner.session).start()
         learner.env["PULSE_SERVER"] = server.env["PULSE_SERVER"]
-        learner.env.pop("CANBERRA_DRIVER", None)  # the sound library's own choice
         learner.start()
         # The home (and its configuration and cache folders) as the start
         # leaves it, no cookie of a sound server in it: the tutor's sound
@@ -548,18 +576,16 @@ def heard(args):
     # make in the home: the tutor still writes nothing, and marks the key.
     learner = Learner(args.daktylo)
     try:
-        for name in ("XDG_RUNTIME_DIR", "CANBERRA_DRIVER"):
-            learner.env.pop(name, None)
+        learner.env.pop("XDG_RUNTIME_DIR", None)
         learner.start()
         pid = learner.tutor.process.pid
-        threads = set(os.listdir(f"/proc/{pid}/task"))
         home = learner.session.home
         before = files_in(home)
         first = course(args.lessons_tool, args.daktylo, True)[0][2]
         learner.open_practice()
         learner.start_exercise(True)
-        wait_until(lambda: sound_connection_over(pid, threads), 15,
-                   "the tutor's try to connect to a sound server is not over")
+        wait_until(lambda: sound_connection_tried(pid), 15,
+                   "the tutor did not try to connect to a sound server")
         picture = picture_rect(True)
         unmarked = learner.settled(picture)
         learner.tutor.type_keys(keys_for(wrong_character(first[0], True)))
